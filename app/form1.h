@@ -1,0 +1,56 @@
+// Form1, the program's one window: owns the controls and the window's variables, wires each
+// control's event to the part that handles it, runs the startup sequence and asks before exit.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include "app/controls.h"
+#include "board/grid.h"
+#include "board/layout.h"
+#include "board/moves.h"
+#include "platform/picture_clip.h"
+#include "platform/services.h"
+
+namespace morvane {
+
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Form1(Services services);
+
+  // The startup sequence: seven steps, each skipped when it fails, ending with the window shown.
+  // Run at program start and again whenever the board is put back.
+  void load();
+
+  // Asks "Would you like to Exit?"; true when the window may close. OK ends the program at once.
+  bool unload();
+
+  Controls& controls() { return controls_; }
+  const TileSize& tileSize() const { return tileSize_; }
+  PictureClip& PictureClip1() { return pictureClip_; }
+  BoardLayout& boardLayout() { return layout_; }
+  Moves& moves() { return moves_; }
+  QTimer& Timer1() { return timer1_; }
+  QTimer& Timer2() { return timer2_; }
+  QTimer& TimerData() { return timerData_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void connectEvents();
+
+  Services services_;
+  Controls controls_;
+  TileSize tileSize_;
+  PictureClip pictureClip_;
+  QTimer timer1_;
+  QTimer timer2_;
+  QTimer timerData_;
+  BoardLayout layout_;
+  Moves moves_;
+};
+
+}  // namespace morvane

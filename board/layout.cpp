@@ -1,0 +1,97 @@
+// The designed places and the board layout.
+#include "board/layout.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/event_pump.h"
+#include "platform/picture_clip.h"
+#include "platform/twips.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr float kDesignedWidth = 1095;
+constexpr float kDesignedHeight = 855;
+constexpr float kDesignedColumnStep = 1080;
+constexpr float kDesignedRowStep = 840;
+
+// A tile is half the cell's HiMetric size in twips, plus 200.
+double tileExtent(std::int32_t hiMetric) {
+  return hiMetric / 2.0 + 200.0;
+}
+
+// Rounds half to even and refuses what does not fit 16 bits, so the caller can keep its value.
+bool toInt16(float value, std::int16_t& out) {
+  const float rounded = std::nearbyint(value);
+  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+        rounded <= std::numeric_limits<std::int16_t>::max())) {
+    return false;
+  }
+  out = static_cast<std::int16_t>(rounded);
+  return true;
+}
+
+}  // namespace
+
+BoardLayout::BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1,
+                         TileSize& tileSize, EventPump& pump)
+    : board_(board), frame1_(Frame1), clip_(PictureClip1), tileSize_(tileSize), pump_(pump) {}
+
+void BoardLayout::SetDefaults() {
+  for (int t = 1; t <= kTileCount; ++t) {
+    const int k = homeCellOfTile(t);
+    PictureBox& tile = board_.tile(t);
+    setLeft(tile, columnOfCell(k) * kDesignedColumnStep);
+    setWidth(tile, kDesignedWidth);
+    setHeight(tile, kDesignedHeight);
+    setTop(tile, rowOfCell(k) * kDesignedRowStep);
+  }
+}
+
+void BoardLayout::layOut() {
+  PictureBox& blank = board_.blank();
+  for (int k = 0; k < kTileCount; ++k) {
+    if (!pump_.pump()) {
+      return;
+    }
+    const int t = k + 1;
+    const int row = rowOfCell(k);
+    const int column = columnOfCell(k);
+    PictureBox& tile = board_.tile(t);
+
+    // Without a cell the tile keeps its picture and size and is still placed from them.
+    if (const auto cell = clip_.cell(k)) {
+      tile.setPicture(cell->image);
+      const double height = tileExtent(cell->heightHiMetric);
+      const double width = tileExtent(cell->widthHiMetric);
+      setHeight(tile, static_cast<float>(height));
+      setWidth(tile, static_cast<float>(width));
+      setHeight(blank, static_cast<float>(height));
+      setWidth(blank, static_cast<float>(width));
+    }
+
+    // Every place comes from sizes read back, so the whole board lies on one grid. The first
+    // row's Top is never set here: it keeps the designed 0.
+    setLeft(tile, static_cast<float>(column) * widthOf(tile));
+    if (row == 1) {
+      setTop(tile, heightOf(board_.tile(t - 5)));
+    } else if (row >= 2) {
+      setTop(tile, static_cast<float>(row) * heightOf(board_.tile(t - 6)));
+    }
+    if (row == 3) {
+      setTop(blank, 3.0f * heightOf(board_.tile(t - 6)));
+      setLeft(blank, static_cast<float>(column + 1) * widthOf(tile));
+    }
+  }
+
+  setTop(frame1_, 0);
+  setLeft(frame1_, leftOf(blank) + widthOf(blank) + 100.0f);
+
+  const PictureBox& last = board_.tile(kTileCount);
+  toInt16(widthOf(last), tileSize_.TileWidthInt);
+  toInt16(heightOf(last), tileSize_.TileHeightInt);
+}
+
+}  // namespace morvane

@@ -1,0 +1,21 @@
+// QMessageBox with the program's titles and buttons.
+#include "platform/qt_message_boxes.h"
+
+#include <QMessageBox>
+
+namespace morvane {
+
+void QtMessageBoxes::inform(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Morvane"), text, QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+bool QtMessageBoxes::confirm(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                  parent_);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok;
+}
+
+}  // namespace morvane

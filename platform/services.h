@@ -1,0 +1,16 @@
+// The outside world as the window sees it: one bundle of the seams, real or fake.
+#pragma once
+
+namespace morvane {
+
+class Clock;
+class EventPump;
+class MessageBoxes;
+
+struct Services {
+  EventPump& pump;
+  MessageBoxes& boxes;
+  Clock& clock;
+};
+
+}  // namespace morvane

@@ -1,0 +1,13 @@
+// The machine's local clock.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace morvane {
+
+class SystemClock final : public Clock {
+ public:
+  QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+}  // namespace morvane

@@ -1,0 +1,130 @@
+// The designed places and the board layout: solved order, tile sizes from the picture's cells,
+// the side panel beside the board.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/twips.h"
+#include "support/form_fixture.h"
+
+namespace morvane::testing {
+namespace {
+
+using LayoutTest = FormFixture;
+
+void expectSolvedGrid(Board& board, float width, float height) {
+  for (int t = 1; t <= kTileCount; ++t) {
+    const int k = homeCellOfTile(t);
+    SCOPED_TRACE(t);
+    EXPECT_EQ(leftOf(board.tile(t)), columnOfCell(k) * width);
+    EXPECT_EQ(topOf(board.tile(t)), rowOfCell(k) * height);
+    EXPECT_EQ(widthOf(board.tile(t)), width);
+    EXPECT_EQ(heightOf(board.tile(t)), height);
+  }
+  EXPECT_EQ(leftOf(board.blank()), 4 * width);
+  EXPECT_EQ(topOf(board.blank()), 3 * height);
+}
+
+void expectBlankSize(Board& board, float width, float height) {
+  EXPECT_EQ(widthOf(board.blank()), width);
+  EXPECT_EQ(heightOf(board.blank()), height);
+}
+
+TEST_F(LayoutTest, StartupLaysTheBuiltInPictureOutInSolvedOrder) {
+  // Cells of 78 x 96 px make 2064 x 2540 HiMetric, so tiles of 1232 x 1470 twips, 1230 x 1470
+  // once snapped to whole pixels.
+  expectSolvedGrid(board(), 1230, 1470);
+  expectBlankSize(board(), 1230, 1470);
+  EXPECT_EQ(form->tileSize().TileWidthInt, 1230);
+  EXPECT_EQ(form->tileSize().TileHeightInt, 1470);
+  EXPECT_EQ(leftOf(*form->controls().Frame1), 6255);  // 6250, snapped
+  EXPECT_EQ(topOf(*form->controls().Frame1), 0);
+  for (int t = 1; t <= kTileCount; ++t) {
+    EXPECT_EQ(board().tile(t).picture().size(), QSize(78, 96));
+    EXPECT_TRUE(board().Label4[t]->isHidden());
+  }
+  EXPECT_TRUE(board().blank().picture().isNull());
+}
+
+TEST_F(LayoutTest, StartupAgainPutsAShuffledBoardBackIncludingTheFirstRow) {
+  for (int t : {15, 10, 5, 4, 9}) {
+    click(t);
+  }
+  ASSERT_EQ(cellOfTile(5), (Cell{1, 4}));
+
+  form->load();
+
+  expectSolvedGrid(board(), 1230, 1470);
+}
+
+TEST_F(LayoutTest, EventsRunAtTheStartOfEachOfTheNineteenPasses) {
+  const int before = pump.pumps();
+  form->boardLayout().layOut();
+  EXPECT_EQ(pump.pumps() - before, 19);
+}
+
+struct PictureCase {
+  QSize picture;
+  float tileWidth;
+  float tileHeight;
+  float frameLeft;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+  *out << c.picture.width() << "x" << c.picture.height();
+}
+
+class LayoutPictureTest : public FormFixture, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(LayoutPictureTest, TilesAndSidePanelFollowThePicturesCells) {
+  const PictureCase c = GetParam();
+  QImage picture(c.picture, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  form->PictureClip1().setPicture(picture);
+
+  form->load();
+
+  expectSolvedGrid(board(), c.tileWidth, c.tileHeight);
+  expectBlankSize(board(), c.tileWidth, c.tileHeight);
+  EXPECT_EQ(form->tileSize().TileWidthInt, c.tileWidth);
+  EXPECT_EQ(form->tileSize().TileHeightInt, c.tileHeight);
+  EXPECT_EQ(leftOf(*form->controls().Frame1), c.frameLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LayoutPictureTest,
+                         ::testing::Values(
+                             // 10 px cells: 265 HiMetric, 332.5 twips, 22 px.
+                             PictureCase{{50, 40}, 330, 330, 1755},
+                             // Leftover columns and rows are dropped: cells of 79 x 96 px.
+                             PictureCase{{398, 387}, 1245, 1470, 6330},
+                             // 200 px cells: the tile is smaller than its picture.
+                             PictureCase{{1000, 800}, 2850, 2850, 14355}));
+
+TEST_F(LayoutTest, APictureTooSmallToCutKeepsTheTileSizesAndStillPlacesTheTiles) {
+  form->PictureClip1().setPicture(QImage(4, 3, QImage::Format_RGB32));
+  click(19);
+
+  form->load();
+
+  // SetDefaults gave the tiles the designed 1095 x 855; without cells they are placed from those
+  // sizes, and the blank, which SetDefaults leaves alone, keeps the size of the last cell cut.
+  expectSolvedGrid(board(), 1095, 855);
+  expectBlankSize(board(), 1230, 1470);
+  EXPECT_EQ(form->tileSize().TileWidthInt, 1095);
+}
+
+TEST_F(LayoutTest, ATileSizeBeyondSixteenBitsLeavesThatVariableUnchanged) {
+  // 2500 px cells make tiles of 33270 twips, more than a 16-bit integer holds.
+  QImage picture(12500, 40, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  form->PictureClip1().setPicture(picture);
+
+  form->load();
+
+  EXPECT_EQ(widthOf(board().tile(19)), 33270);
+  EXPECT_EQ(form->tileSize().TileWidthInt, 1230);
+  EXPECT_EQ(form->tileSize().TileHeightInt, 330);
+}
+
+}  // namespace
+}  // namespace morvane::testing

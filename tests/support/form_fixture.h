@@ -1,0 +1,53 @@
+// A Form1 on fake services, started as the program starts it, with helpers to read the board.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/form1.h"
+#include "platform/twips.h"
+#include "support/fake_clock.h"
+#include "support/fake_event_pump.h"
+#include "support/fake_message_boxes.h"
+
+namespace morvane::testing {
+
+struct Cell {
+  int row;
+  int column;
+  bool operator==(const Cell&) const = default;
+};
+
+class FormFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { form->load(); }
+
+  Board& board() { return form->controls().board; }
+  Cell cellOf(const QWidget& box) const {
+    const TileSize size = form->tileSize();
+    return {static_cast<int>(topOf(box)) / size.TileHeightInt,
+            static_cast<int>(leftOf(box)) / size.TileWidthInt};
+  }
+  Cell cellOfTile(int t) { return cellOf(board().tile(t)); }
+  Cell blankCell() { return cellOf(board().blank()); }
+
+  // The tile standing in a cell, or 0 for the blank.
+  int tileAt(Cell cell) {
+    for (int t = 1; t <= kTileCount; ++t) {
+      if (cellOfTile(t) == cell) {
+        return t;
+      }
+    }
+    return 0;
+  }
+
+  void click(int t) { form->moves().tileClick(static_cast<std::int16_t>(t)); }
+
+  FakeEventPump pump;
+  FakeMessageBoxes boxes;
+  FakeClock clock;
+  std::unique_ptr<Form1> form = std::make_unique<Form1>(Services{pump, boxes, clock});
+};
+
+}  // namespace morvane::testing
