@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   # The end-to-end test: a real X server, a real pointer and window captures.
   xvfb xdotool imagemagick libx11-dev
 )
