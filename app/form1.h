@@ -9,6 +9,9 @@
 #include "board/grid.h"
 #include "board/layout.h"
 #include "board/moves.h"
+#include "board/number_hint.h"
+#include "board/scramble.h"
+#include "board/seconds_counter.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
 
@@ -32,12 +35,17 @@ class Form1 : public QWidget {
   PictureClip& PictureClip1() { return pictureClip_; }
   BoardLayout& boardLayout() { return layout_; }
   Moves& moves() { return moves_; }
+  Scramble& scramble() { return scramble_; }
+  SecondsCounter& secondsCounter() { return secondsCounter_; }
+  NumberHint& numberHint() { return numberHint_; }
+  std::int32_t SecondsLng() const { return secondsLng_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
   QTimer& TimerData() { return timerData_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void connectEvents();
@@ -45,12 +53,16 @@ class Form1 : public QWidget {
   Services services_;
   Controls controls_;
   TileSize tileSize_;
+  std::int32_t secondsLng_ = 0;
   PictureClip pictureClip_;
   QTimer timer1_;
   QTimer timer2_;
   QTimer timerData_;
   BoardLayout layout_;
   Moves moves_;
+  Scramble scramble_;
+  SecondsCounter secondsCounter_;
+  NumberHint numberHint_;
 };
 
 }  // namespace morvane

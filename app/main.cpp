@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/form1.h"
+#include "platform/clock_seeded_random.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_message_boxes.h"
 #include "platform/system_clock.h"
@@ -14,7 +15,8 @@ int main(int argc, char* argv[]) {
   morvane::QtEventPump pump;
   morvane::QtMessageBoxes boxes;
   morvane::SystemClock clock;
-  morvane::Form1 form(morvane::Services{pump, boxes, clock});
+  morvane::ClockSeededRandom random(clock);
+  morvane::Form1 form(morvane::Services{pump, boxes, clock, random});
   boxes.setParentWindow(&form);
 
   form.load();

@@ -6,11 +6,13 @@ namespace morvane {
 class Clock;
 class EventPump;
 class MessageBoxes;
+class RandomSource;
 
 struct Services {
   EventPump& pump;
   MessageBoxes& boxes;
   Clock& clock;
+  RandomSource& random;
 };
 
 }  // namespace morvane

@@ -137,7 +137,8 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeEventPump pump;
   FakeMessageBoxes boxes;
   FakeClock clock;
-  Form1 form(Services{pump, boxes, clock});
+  FakeRandomSource random;
+  Form1 form(Services{pump, boxes, clock, random});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();

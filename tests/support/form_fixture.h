@@ -10,6 +10,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_event_pump.h"
 #include "support/fake_message_boxes.h"
+#include "support/fake_random_source.h"
 
 namespace morvane::testing {
 
@@ -47,7 +48,8 @@ class FormFixture : public ::testing::Test {
   FakeEventPump pump;
   FakeMessageBoxes boxes;
   FakeClock clock;
-  std::unique_ptr<Form1> form = std::make_unique<Form1>(Services{pump, boxes, clock});
+  FakeRandomSource random;
+  std::unique_ptr<Form1> form = std::make_unique<Form1>(Services{pump, boxes, clock, random});
 };
 
 }  // namespace morvane::testing
