@@ -5,6 +5,7 @@
 #include "platform/clock_seeded_random.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_message_boxes.h"
+#include "platform/qt_settings_store.h"
 #include "platform/system_clock.h"
 
 int main(int argc, char* argv[]) {
@@ -16,7 +17,8 @@ int main(int argc, char* argv[]) {
   morvane::QtMessageBoxes boxes;
   morvane::SystemClock clock;
   morvane::ClockSeededRandom random(clock);
-  morvane::Form1 form(morvane::Services{pump, boxes, clock, random});
+  morvane::QtSettingsStore settings;
+  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings});
   boxes.setParentWindow(&form);
 
   form.load();

@@ -7,12 +7,14 @@ class Clock;
 class EventPump;
 class MessageBoxes;
 class RandomSource;
+class SettingsStore;
 
 struct Services {
   EventPump& pump;
   MessageBoxes& boxes;
   Clock& clock;
   RandomSource& random;
+  SettingsStore& settings;
 };
 
 }  // namespace morvane

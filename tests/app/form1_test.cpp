@@ -138,7 +138,8 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
-  Form1 form(Services{pump, boxes, clock, random});
+  FakeSettingsStore settings;
+  Form1 form(Services{pump, boxes, clock, random, settings});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();

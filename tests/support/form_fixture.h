@@ -11,6 +11,7 @@
 #include "support/fake_event_pump.h"
 #include "support/fake_message_boxes.h"
 #include "support/fake_random_source.h"
+#include "support/fake_settings_store.h"
 
 namespace morvane::testing {
 
@@ -49,7 +50,9 @@ class FormFixture : public ::testing::Test {
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
-  std::unique_ptr<Form1> form = std::make_unique<Form1>(Services{pump, boxes, clock, random});
+  FakeSettingsStore settings;
+  std::unique_ptr<Form1> form =
+      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings});
 };
 
 }  // namespace morvane::testing

@@ -1,13 +1,21 @@
-// Runs the tests inside a QApplication on the offscreen platform unless another is asked for.
+// Runs the tests inside a QApplication on the offscreen platform unless another is asked for. The
+// per-user settings live in a temporary folder, so no test can reach the real user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
+  const QTemporaryDir settingsHome;
+  if (!settingsHome.isValid()) {
+    return 1;
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
