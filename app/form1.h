@@ -12,6 +12,7 @@
 #include "board/number_hint.h"
 #include "board/scramble.h"
 #include "board/seconds_counter.h"
+#include "lock/password_panel.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
 
@@ -38,6 +39,7 @@ class Form1 : public QWidget {
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
+  PasswordPanel& passwordPanel() { return passwordPanel_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
@@ -63,6 +65,7 @@ class Form1 : public QWidget {
   Scramble scramble_;
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
+  PasswordPanel passwordPanel_;
 };
 
 }  // namespace morvane

@@ -7,6 +7,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev
+  # Password hashing (Argon2id).
+  libsodium-dev
   fonts-dejavu-core fonts-liberation2
   # The end-to-end test: a real X server, a real pointer and window captures.
   xvfb xdotool imagemagick libx11-dev

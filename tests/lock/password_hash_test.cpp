@@ -1,0 +1,51 @@
+// Stored passwords: the hashed form and the plain one of an older store.
+#include <gtest/gtest.h>
+
+#include "lock/password_hash.h"
+
+namespace morvane {
+namespace {
+
+TEST(PasswordHash, IsLibsodiumsSaltedArgon2idString) {
+  const auto first = hashPassword("Secret");
+  const auto second = hashPassword("Secret");
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << first->toStdString();
+  EXPECT_NE(*first, *second);
+  EXPECT_TRUE(isHashedPassword(*first));
+  EXPECT_TRUE(passwordMatches("Secret", *first));
+  EXPECT_TRUE(passwordMatches("Secret", *second));
+}
+
+struct MatchCase {
+  const char* typed;
+  bool matches;
+};
+
+// Letter case counts and nothing is trimmed, hashed or plain.
+constexpr MatchCase kAgainstSecret[] = {
+    {"Secret", true}, {"secret", false}, {"Secret ", false}, {" Secret", false}, {"", false},
+};
+
+TEST(PasswordHash, TypedTextMatchesExactlyWhetherStoredHashedOrPlain) {
+  const auto hashed = hashPassword("Secret");
+  ASSERT_TRUE(hashed);
+  for (const QString& stored : {*hashed, QStringLiteral("Secret")}) {
+    for (const MatchCase& c : kAgainstSecret) {
+      SCOPED_TRACE(testing::Message() << '"' << c.typed << "\" against " << stored.toStdString());
+      EXPECT_EQ(passwordMatches(c.typed, stored), c.matches);
+    }
+  }
+}
+
+TEST(PasswordHash, AnythingElseStoredIsAPlainPassword) {
+  for (const char* plain : {"", "Secret", "argon2id$", "$2y$10$abc"}) {
+    EXPECT_FALSE(isHashedPassword(plain)) << plain;
+    EXPECT_TRUE(passwordMatches(plain, plain)) << plain;
+  }
+  // In the hashed form but not a hash of anything: nothing matches it, not even itself.
+  EXPECT_FALSE(passwordMatches("$argon2id$broken", "$argon2id$broken"));
+}
+
+}  // namespace
+}  // namespace morvane
