@@ -12,6 +12,8 @@
 #include "board/number_hint.h"
 #include "board/scramble.h"
 #include "board/seconds_counter.h"
+#include "lock/change_picture.h"
+#include "lock/folder_lists.h"
 #include "lock/password_panel.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
@@ -40,6 +42,8 @@ class Form1 : public QWidget {
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
   PasswordPanel& passwordPanel() { return passwordPanel_; }
+  FolderLists& folderLists() { return folderLists_; }
+  ChangePicture& changePicture() { return changePicture_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
@@ -66,6 +70,8 @@ class Form1 : public QWidget {
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
   PasswordPanel passwordPanel_;
+  FolderLists folderLists_;
+  ChangePicture changePicture_;
 };
 
 }  // namespace morvane

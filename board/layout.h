@@ -2,6 +2,8 @@
 // picture held: tile sizes from the cells, the blank in the last cell, the side panel beside it.
 #pragma once
 
+#include <QSize>
+
 #include "board/board.h"
 #include "board/grid.h"
 
@@ -11,6 +13,16 @@ namespace morvane {
 
 class EventPump;
 class PictureClip;
+
+// The tile's width or height in twips, as the layout sizes it and the tile reads it back, for a
+// cell of the picture `cellPixels` wide or high.
+float tileTwipsForCell(int cellPixels);
+
+// The pictures the board can be cut from: every cell at least one pixel, and no larger than keeps
+// the tile sizes and the farthest places on the board (4 tiles across, 3 down) within the 16 bits
+// that TileWidthInt, TileHeightInt and the solver's targets hold.
+QSize smallestPicture();
+QSize largestPicture();
 
 class BoardLayout {
  public:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lock/password_hash.h"
+#include "support/qt_printers.h"
 
 namespace morvane {
 namespace {
@@ -32,7 +33,7 @@ TEST(PasswordHash, TypedTextMatchesExactlyWhetherStoredHashedOrPlain) {
   ASSERT_TRUE(hashed);
   for (const QString& stored : {*hashed, QStringLiteral("Secret")}) {
     for (const MatchCase& c : kAgainstSecret) {
-      SCOPED_TRACE(testing::Message() << '"' << c.typed << "\" against " << stored.toStdString());
+      SCOPED_TRACE(::testing::Message() << '"' << c.typed << "\" against " << stored.toStdString());
       EXPECT_EQ(passwordMatches(c.typed, stored), c.matches);
     }
   }

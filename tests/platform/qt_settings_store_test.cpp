@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/qt_settings_store.h"
+#include "support/qt_printers.h"
 
 namespace morvane {
 namespace {

@@ -12,6 +12,7 @@
 #include "support/fake_message_boxes.h"
 #include "support/fake_random_source.h"
 #include "support/fake_settings_store.h"
+#include "support/qt_printers.h"
 
 namespace morvane::testing {
 
