@@ -261,6 +261,17 @@ TEST_F(PasswordPanelTest, TheFieldsShowAStarForEachCharacter) {
   }
 }
 
+TEST_F(PasswordPanelTest, TheOpenPanelCoversTheListsBeneathIt) {
+  panel().putItBackClick();
+
+  // A point of the panel between its fields, over the file list's white.
+  const QPoint between = controls().Frame2->mapTo(form.get(), QPoint(6, 6));
+  ASSERT_TRUE(controls().File1->geometry().contains(
+      controls().File1->parentWidget()->mapFrom(form.get(), between)));
+  EXPECT_EQ(form->grab().toImage().pixelColor(between),
+            controls().Frame2->palette().color(QPalette::Window));
+}
+
 TEST_F(PasswordPanelTest, EnterAndEscapeDoNothingInThePanel) {
   click(19);
   panel().putItBackClick();
