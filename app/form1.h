@@ -14,6 +14,7 @@
 #include "board/seconds_counter.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
+#include "solver/script.h"
 #include "solver/walks.h"
 
 namespace morvane {
@@ -40,6 +41,7 @@ class Form1 : public QWidget {
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
   Walks& walks() { return walks_; }
+  SolverScript& script() { return script_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
   std::int16_t StopInt() const { return stopInt_; }
   QTimer& Timer1() { return timer1_; }
@@ -68,6 +70,7 @@ class Form1 : public QWidget {
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
   Walks walks_;
+  SolverScript script_;
 };
 
 }  // namespace morvane
