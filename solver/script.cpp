@@ -1,6 +1,7 @@
 // The script's steps as a table, and running them.
 #include "solver/script.h"
 
+#include <QString>
 #include <array>
 #include <limits>
 

@@ -33,12 +33,15 @@ struct ScriptVariant {
   bool step57PassesOver16 = false;
   // Phases 6 and 10 walk the blank below their pair before clicking it, as phases 5, 8 and 9 do.
   bool blankWalkBeforePairs = false;
+
+  bool operator==(const ScriptVariant&) const = default;
 };
 
 class SolverScript {
  public:
   static constexpr ScriptVariant kAsWritten{};
-  // The variant that most often reaches the script's end over seeded scrambles.
+  // The script as written reaches its end most often over 1000 seeded scrambles; step 57's text
+  // changes no outcome there, and the blank walks lose more runs than they save (bench/README.md).
   static constexpr ScriptVariant kChosen{.step57PassesOver16 = false,
                                          .blankWalkBeforePairs = false};
 

@@ -17,7 +17,8 @@ class Walks {
  public:
   // A walk gives up after this many turns. A turn is one index's turn in the cycle, clicked or
   // passed over, or one extra click; counting passed-over indices too ends even a walk whose
-  // cycle clicks nothing.
+  // cycle clicks nothing. Over 1000 seeded scrambles the longest walk that ended took 36 242
+  // turns; given 500 000 on 300 of them, none ended after 27 953 (bench/README.md).
   static constexpr int kTurnBound = 200000;
 
   Walks(const Board& board, Moves& moves, std::int16_t& StopInt, RandomSource& random,
