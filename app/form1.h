@@ -14,6 +14,8 @@
 #include "board/seconds_counter.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
+#include "solver/script.h"
+#include "solver/walks.h"
 
 namespace morvane {
 
@@ -38,7 +40,10 @@ class Form1 : public QWidget {
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
+  Walks& walks() { return walks_; }
+  SolverScript& script() { return script_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
+  std::int16_t StopInt() const { return stopInt_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
   QTimer& TimerData() { return timerData_; }
@@ -54,6 +59,7 @@ class Form1 : public QWidget {
   Controls controls_;
   TileSize tileSize_;
   std::int32_t secondsLng_ = 0;
+  std::int16_t stopInt_ = 0;
   PictureClip pictureClip_;
   QTimer timer1_;
   QTimer timer2_;
@@ -63,6 +69,8 @@ class Form1 : public QWidget {
   Scramble scramble_;
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
+  Walks walks_;
+  SolverScript script_;
 };
 
 }  // namespace morvane
