@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Morvane with warnings as errors and runs every test headless.
+# Installs what is missing, builds Morvane with warnings as errors and runs every test headless;
+# then builds it again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh" -DMORVANE_WERROR=ON
-cd "$root/build"
-ctest --output-on-failure --timeout 300
+
+"$root/tools/build.sh" "$root/build" -DMORVANE_WERROR=ON
+(cd "$root/build" && ctest --output-on-failure --timeout 300)
+
+"$root/tools/build.sh" "$root/build-sanitize" -DMORVANE_WERROR=ON -DMORVANE_SANITIZE=ON \
+  -DMORVANE_BENCH=OFF
+(cd "$root/build-sanitize" && ctest --output-on-failure --timeout 600)

@@ -17,6 +17,8 @@
 #include "lock/password_panel.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
+#include "solver/script.h"
+#include "solver/walks.h"
 
 namespace morvane {
 
@@ -41,10 +43,13 @@ class Form1 : public QWidget {
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
+  Walks& walks() { return walks_; }
+  SolverScript& script() { return script_; }
   PasswordPanel& passwordPanel() { return passwordPanel_; }
   FolderLists& folderLists() { return folderLists_; }
   ChangePicture& changePicture() { return changePicture_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
+  std::int16_t StopInt() const { return stopInt_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
   QTimer& TimerData() { return timerData_; }
@@ -60,6 +65,7 @@ class Form1 : public QWidget {
   Controls controls_;
   TileSize tileSize_;
   std::int32_t secondsLng_ = 0;
+  std::int16_t stopInt_ = 0;
   PictureClip pictureClip_;
   QTimer timer1_;
   QTimer timer2_;
@@ -69,6 +75,8 @@ class Form1 : public QWidget {
   Scramble scramble_;
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
+  Walks walks_;
+  SolverScript script_;
   PasswordPanel passwordPanel_;
   FolderLists folderLists_;
   ChangePicture changePicture_;

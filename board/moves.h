@@ -30,9 +30,11 @@ class Moves {
  public:
   Moves(Board& board, const TileSize& tileSize, const QAbstractButton& Command1, QTimer& Timer2,
         EventPump& pump, MessageBoxes& boxes);
+  virtual ~Moves() = default;
 
-  // The click on tile t (1..19), from the player, the scramble or the solver alike.
-  void tileClick(std::int16_t t);
+  // The click on tile t (1..19), from the player, the scramble or the solver alike. Virtual so
+  // that a test can watch the solver's clicks go by.
+  virtual void tileClick(std::int16_t t);
 
   // Reports "You Finished" when every row holds its tiles in order and the blank ends the last
   // group's row. Does nothing while a scramble runs.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "app/form1.h"
@@ -21,6 +22,9 @@ struct Cell {
   int column;
   bool operator==(const Cell&) const = default;
 };
+
+// A board by rows of tile numbers, 0 for the blank.
+using Rows = std::array<std::array<int, kColumns>, kRows>;
 
 class FormFixture : public ::testing::Test {
  protected:
@@ -43,6 +47,18 @@ class FormFixture : public ::testing::Test {
       }
     }
     return 0;
+  }
+
+  void arrange(const Rows& rows) {
+    const TileSize size = form->tileSize();
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const int t = rows[row][column];
+        QWidget& box = t == 0 ? static_cast<QWidget&>(board().blank()) : board().tile(t);
+        setLeft(box, column * size.TileWidthInt);
+        setTop(box, row * size.TileHeightInt);
+      }
+    }
   }
 
   void click(int t) { form->moves().tileClick(static_cast<std::int16_t>(t)); }
