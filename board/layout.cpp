@@ -36,8 +36,13 @@ bool toInt16(float value, std::int16_t& out) {
 }  // namespace
 
 BoardLayout::BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1,
-                         TileSize& tileSize, EventPump& pump)
-    : board_(board), frame1_(Frame1), clip_(PictureClip1), tileSize_(tileSize), pump_(pump) {}
+                         TileSize& tileSize, EventPump& pump, TileNames& names)
+    : board_(board),
+      frame1_(Frame1),
+      clip_(PictureClip1),
+      tileSize_(tileSize),
+      pump_(pump),
+      names_(names) {}
 
 void BoardLayout::SetDefaults() {
   for (int t = 1; t <= kTileCount; ++t) {
@@ -92,6 +97,7 @@ void BoardLayout::layOut() {
   const PictureBox& last = board_.tile(kTileCount);
   toInt16(widthOf(last), tileSize_.TileWidthInt);
   toInt16(heightOf(last), tileSize_.TileHeightInt);
+  names_.nameAll();
 }
 
 }  // namespace morvane

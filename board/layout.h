@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/grid.h"
+#include "board/tile_names.h"
 
 class QWidget;
 
@@ -15,7 +16,7 @@ class PictureClip;
 class BoardLayout {
  public:
   BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1, TileSize& tileSize,
-              EventPump& pump);
+              EventPump& pump, TileNames& names);
 
   void SetDefaults();
   void layOut();
@@ -26,6 +27,7 @@ class BoardLayout {
   const PictureClip& clip_;
   TileSize& tileSize_;
   EventPump& pump_;
+  TileNames& names_;
 };
 
 }  // namespace morvane
