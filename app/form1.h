@@ -12,6 +12,7 @@
 #include "board/number_hint.h"
 #include "board/scramble.h"
 #include "board/seconds_counter.h"
+#include "board/tile_names.h"
 #include "lock/change_picture.h"
 #include "lock/folder_lists.h"
 #include "lock/password_panel.h"
@@ -40,6 +41,7 @@ class Form1 : public QWidget {
   PictureClip& PictureClip1() { return pictureClip_; }
   BoardLayout& boardLayout() { return layout_; }
   Moves& moves() { return moves_; }
+  TileNames& tileNames() { return tileNames_; }
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
@@ -70,6 +72,7 @@ class Form1 : public QWidget {
   QTimer timer1_;
   QTimer timer2_;
   QTimer timerData_;
+  TileNames tileNames_;
   BoardLayout layout_;
   Moves moves_;
   Scramble scramble_;

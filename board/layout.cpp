@@ -65,8 +65,13 @@ QSize largestPicture() {
 }
 
 BoardLayout::BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1,
-                         TileSize& tileSize, EventPump& pump)
-    : board_(board), frame1_(Frame1), clip_(PictureClip1), tileSize_(tileSize), pump_(pump) {}
+                         TileSize& tileSize, EventPump& pump, TileNames& names)
+    : board_(board),
+      frame1_(Frame1),
+      clip_(PictureClip1),
+      tileSize_(tileSize),
+      pump_(pump),
+      names_(names) {}
 
 void BoardLayout::SetDefaults() {
   for (int t = 1; t <= kTileCount; ++t) {
@@ -121,6 +126,7 @@ void BoardLayout::layOut() {
   const PictureBox& last = board_.tile(kTileCount);
   toInt16(widthOf(last), tileSize_.TileWidthInt);
   toInt16(heightOf(last), tileSize_.TileHeightInt);
+  names_.nameAll();
 }
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/grid.h"
+#include "board/tile_names.h"
 
 class QWidget;
 
@@ -27,7 +28,7 @@ QSize largestPicture();
 class BoardLayout {
  public:
   BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1, TileSize& tileSize,
-              EventPump& pump);
+              EventPump& pump, TileNames& names);
 
   void SetDefaults();
   void layOut();
@@ -38,6 +39,7 @@ class BoardLayout {
   const PictureClip& clip_;
   TileSize& tileSize_;
   EventPump& pump_;
+  TileNames& names_;
 };
 
 }  // namespace morvane

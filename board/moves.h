@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/grid.h"
+#include "board/tile_names.h"
 
 class QAbstractButton;
 class QTimer;
@@ -29,7 +30,7 @@ Exchange decideExchange(Place tile, Place blank, TileSize size);
 class Moves {
  public:
   Moves(Board& board, const TileSize& tileSize, const QAbstractButton& Command1, QTimer& Timer2,
-        EventPump& pump, MessageBoxes& boxes);
+        EventPump& pump, MessageBoxes& boxes, TileNames& names);
   virtual ~Moves() = default;
 
   // The click on tile t (1..19), from the player, the scramble or the solver alike. Virtual so
@@ -49,6 +50,7 @@ class Moves {
   QTimer& timer2_;
   EventPump& pump_;
   MessageBoxes& boxes_;
+  TileNames& names_;
 };
 
 }  // namespace morvane

@@ -29,7 +29,8 @@ class WalksTest : public FormFixture {
 
   Walks walksBoundedAt(int turns) { return Walks(board(), spy, StopInt, random, pump, turns); }
 
-  MoveSpy spy{board(), form->tileSize(), *form->controls().Command1, form->Timer2(), pump, boxes};
+  MoveSpy spy{board(), form->tileSize(), *form->controls().Command1, form->Timer2(), pump,
+              boxes,   form->tileNames()};
   std::int16_t StopInt = 0;
 };
 
