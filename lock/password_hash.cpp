@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include <QRegularExpression>
+
 namespace morvane {
 
 namespace {
@@ -10,6 +12,23 @@ namespace {
 bool sodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
+}
+
+// A stored hash names its own cost in memory and passes. One the program did not write could ask
+// for gigabytes and minutes at every check; anything dearer than what it writes is refused
+// unchecked, so a damaged settings file cannot stall or exhaust the machine.
+bool costWithinWhatWeWrite(const QString& stored) {
+  static const QRegularExpression cost(
+      QStringLiteral(R"(^\$argon2id?\$v=\d+\$m=(\d{1,10}),t=(\d{1,10}),p=(\d{1,10})\$)"));
+  const QRegularExpressionMatch match = cost.match(stored);
+  if (!match.hasMatch()) {
+    return false;
+  }
+  const qulonglong kibibytes = match.captured(1).toULongLong();
+  const qulonglong passes = match.captured(2).toULongLong();
+  const qulonglong lanes = match.captured(3).toULongLong();
+  return kibibytes * 1024 <= crypto_pwhash_MEMLIMIT_INTERACTIVE &&
+         passes <= crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE && lanes == 1;
 }
 
 }  // namespace
@@ -38,7 +57,7 @@ bool passwordMatches(const QString& typed, const QString& stored) {
   if (!isHashedPassword(stored)) {
     return typed == stored;
   }
-  if (!sodiumReady()) {
+  if (!sodiumReady() || !costWithinWhatWeWrite(stored)) {
     return false;
   }
   const QByteArray bytes = typed.toUtf8();

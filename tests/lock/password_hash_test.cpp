@@ -1,6 +1,8 @@
 // Stored passwords: the hashed form and the plain one of an older store.
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include "lock/password_hash.h"
 #include "support/qt_printers.h"
 
@@ -46,6 +48,21 @@ TEST(PasswordHash, AnythingElseStoredIsAPlainPassword) {
   }
   // In the hashed form but not a hash of anything: nothing matches it, not even itself.
   EXPECT_FALSE(passwordMatches("$argon2id$broken", "$argon2id$broken"));
+}
+
+TEST(PasswordHash, AStoredHashDearerThanWhatTheProgramWritesIsRefusedUnchecked) {
+  // Made at libsodium's moderate limits (256 MiB), four times what the program writes.
+  const QByteArray password = "Secret";
+  char dearer[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(sodium_init() >= 0, true);
+  ASSERT_EQ(crypto_pwhash_str(dearer, password.constData(), password.size(),
+                              crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE),
+            0);
+  EXPECT_TRUE(isHashedPassword(dearer));
+  EXPECT_FALSE(passwordMatches("Secret", dearer));
+  // A damaged cost that would ask for terabytes is refused the same way.
+  EXPECT_FALSE(
+      passwordMatches("Secret", "$argon2id$v=19$m=4294967295,t=4294967295,p=1$c2FsdA$aGFzaA"));
 }
 
 }  // namespace
