@@ -1,6 +1,8 @@
 // The bare window's boxes and its move rule.
 #include "bench/bare_board.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
 #include <cstdlib>
@@ -59,6 +61,15 @@ bool BareBoard::click(std::int16_t t) {
   blank_->move(tilePlace);
   tile.move(blankPlace);
   return true;
+}
+
+int BareBoard::replay(const std::vector<std::int16_t>& tiles) {
+  int moves = 0;
+  for (std::int16_t t : tiles) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    moves += click(t) ? 1 : 0;
+  }
+  return moves;
 }
 
 BoxPlaces BareBoard::places() const {

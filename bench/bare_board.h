@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "board/grid.h"
 
@@ -27,6 +28,10 @@ class BareBoard : public QWidget {
   // The rule of play in pixels: a tile beside the blank in its row or column trades places with it.
   // True when it did.
   bool click(std::int16_t t);
+
+  // One pass of event handling, then the click, for each tile in turn, as the scramble's steps
+  // do. Returns how many of the clicks moved a tile.
+  int replay(const std::vector<std::int16_t>& tiles);
 
   BoxPlaces places() const;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/stopwatch.h"
 #include "bench/xvfb_server.h"
 #include "board/scramble.h"
 
@@ -48,15 +49,22 @@ std::optional<PlatformReport> runMeasuringProcess(const QProcessEnvironment& env
       QString::fromLatin1(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   for (const QString& line : lines) {
     const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
-    bool isNumber = false;
-    const qint64 value = fields.size() == 2 ? fields[1].toLongLong(&isNumber) : 0;
-    if (!isNumber) {
+    std::vector<qint64> values;
+    for (qsizetype field = 1; field < fields.size(); ++field) {
+      bool isNumber = false;
+      values.push_back(fields[field].toLongLong(&isNumber));
+      if (!isNumber) {
+        values.clear();
+        break;
+      }
+    }
+    if (fields.isEmpty() || values.empty()) {
       continue;
     }
     if (fields[0] == QLatin1String(kMovesKey)) {
-      report.moves.push_back(value);
-    } else if (const auto measure = measureOfKey(fields[0])) {
-      report.timings[*measure].push_back(value);
+      report.moves.push_back(values[0]);
+    } else if (const auto measure = measureOfKey(fields[0]); measure && values.size() == 2) {
+      report.timings[*measure].push_back({values[0], values[1]});
     }
   }
   return report;
@@ -94,6 +102,7 @@ int compareOnBothPlatforms(int runs) {
       x11.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
       x11.insert(QStringLiteral("DISPLAY"), xvfb.display());
       x11.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      x11.insert(QLatin1String(kXServerProcessVariable), QString::number(xvfb.processId()));
       if (const auto report = runMeasuringProcess(x11, runs)) {
         columns.push_back({QStringLiteral("Xvfb"), *report});
       } else {

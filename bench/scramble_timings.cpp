@@ -1,7 +1,6 @@
 // One run of each measure on the platform this process was started on.
 #include "bench/scramble_timings.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -15,6 +14,7 @@
 #include "bench/bare_board.h"
 #include "bench/draw_recording.h"
 #include "bench/no_event_pump.h"
+#include "bench/stopwatch.h"
 #include "bench/timing_table.h"
 #include "board/scramble.h"
 #include "platform/clock_seeded_random.h"
@@ -60,8 +60,8 @@ BoxPlaces placesOf(const Board& board) {
 }
 
 struct MorvaneRun {
-  qint64 scrambleNanoseconds = 0;
-  qint64 idlePumpNanoseconds = 0;
+  Sample scramble;
+  Sample idlePump;
   std::vector<float> draws;
   QSize windowSize;
   BoxPlaces start;
@@ -83,25 +83,24 @@ MorvaneRun timeMorvaneScramble() {
   MorvaneRun run;
   run.windowSize = form.size();
   run.start = placesOf(form.controls().board);
-  QElapsedTimer timer;
-  timer.start();
+  Stopwatch stopwatch;
   form.scramble().run();
-  run.scrambleNanoseconds = timer.nsecsElapsed();
+  run.scramble = stopwatch.elapsed();
   run.end = placesOf(form.controls().board);
   run.draws = random.draws();
 
   // The same number of pumps on the same window with nothing left to draw.
   settle(form);
-  timer.restart();
+  stopwatch.restart();
   for (int step = 0; step < Scramble::kSteps; ++step) {
     pump.pump();
   }
-  run.idlePumpNanoseconds = timer.nsecsElapsed();
+  run.idlePump = stopwatch.elapsed();
   return run;
 }
 
 // The same scramble in the same window, with a pump that lets nothing run: no move is drawn.
-qint64 timeWithoutEventPumping(const MorvaneRun& recorded) {
+Sample timeWithoutEventPumping(const MorvaneRun& recorded) {
   NoEventPump pump;
   QtMessageBoxes boxes;
   SystemClock clock;
@@ -112,10 +111,9 @@ qint64 timeWithoutEventPumping(const MorvaneRun& recorded) {
   form.load();
   settle(form);
 
-  QElapsedTimer timer;
-  timer.start();
+  Stopwatch stopwatch;
   form.scramble().run();
-  const qint64 elapsed = timer.nsecsElapsed();
+  const Sample elapsed = stopwatch.elapsed();
   if (placesOf(form.controls().board) != recorded.end) {
     throw std::runtime_error("the scramble without event pumping made other moves");
   }
@@ -123,8 +121,8 @@ qint64 timeWithoutEventPumping(const MorvaneRun& recorded) {
 }
 
 struct BareRun {
-  qint64 nanoseconds = 0;
-  qint64 moves = 0;
+  Sample elapsed;
+  int moves = 0;
 };
 
 // The same moves in the bare window, with one event pump before each as the scramble does.
@@ -139,21 +137,24 @@ BareRun timeBareWindow(const MorvaneRun& recorded) {
   settle(board);
 
   BareRun run;
-  QElapsedTimer timer;
-  timer.start();
-  for (std::int16_t t : tiles) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    run.moves += board.click(t) ? 1 : 0;
-  }
-  run.nanoseconds = timer.nsecsElapsed();
+  Stopwatch stopwatch;
+  run.moves = board.replay(tiles);
+  run.elapsed = stopwatch.elapsed();
   if (board.places() != recorded.end) {
     throw std::runtime_error("the bare window made other moves");
   }
   return run;
 }
 
-void report(const QString& key, qint64 value) {
-  std::printf("%s %lld\n", qPrintable(key), static_cast<long long>(value));
+void report(Measure measure, const Sample& sample) {
+  std::printf("%s %lld %lld\n", qPrintable(keyOf(measure)),
+              static_cast<long long>(sample.wallNanoseconds),
+              static_cast<long long>(sample.processorNanoseconds));
+  std::fflush(stdout);
+}
+
+void reportMoves(int moves) {
+  std::printf("%s %d\n", kMovesKey, moves);
   std::fflush(stdout);
 }
 
@@ -163,12 +164,12 @@ int measureScrambles(int runs) {
   try {
     for (int run = 0; run < runs; ++run) {
       const MorvaneRun morvane = timeMorvaneScramble();
-      report(keyOf(Measure::MorvaneScramble), morvane.scrambleNanoseconds);
-      report(keyOf(Measure::IdlePump), morvane.idlePumpNanoseconds);
-      report(keyOf(Measure::NoEventPumping), timeWithoutEventPumping(morvane));
+      report(Measure::MorvaneScramble, morvane.scramble);
+      report(Measure::IdlePump, morvane.idlePump);
+      report(Measure::NoEventPumping, timeWithoutEventPumping(morvane));
       const BareRun bare = timeBareWindow(morvane);
-      report(keyOf(Measure::BareWindow), bare.nanoseconds);
-      report(QLatin1String(kMovesKey), bare.moves);
+      report(Measure::BareWindow, bare.elapsed);
+      reportMoves(bare.moves);
     }
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "scramble_bench: %s\n", failure.what());

@@ -1,4 +1,4 @@
-// The names of the measures and the table of figures.
+// The names of the measures and the tables of figures.
 #include "bench/timing_table.h"
 
 #include <QStringList>
@@ -11,6 +11,8 @@ namespace {
 constexpr double kTargetRatio = 1.3;
 constexpr int kTitleWidth = 42;
 constexpr int kColumnWidth = 24;
+
+enum class TimeKind { Wall, Processor };
 
 QString titleOf(Measure measure) {
   switch (measure) {
@@ -26,6 +28,20 @@ QString titleOf(Measure measure) {
   return {};
 }
 
+qint64 nanosecondsOf(const Sample& sample, TimeKind kind) {
+  return kind == TimeKind::Wall ? sample.wallNanoseconds : sample.processorNanoseconds;
+}
+
+std::vector<double> nanosecondsOf(const Timings& timings, Measure measure, TimeKind kind) {
+  std::vector<double> values;
+  if (const auto found = timings.find(measure); found != timings.end()) {
+    for (const Sample& sample : found->second) {
+      values.push_back(static_cast<double>(nanosecondsOf(sample, kind)));
+    }
+  }
+  return values;
+}
+
 template <class Value>
 std::optional<double> medianOf(std::vector<Value> values) {
   if (values.empty()) {
@@ -39,21 +55,35 @@ std::optional<double> medianOf(std::vector<Value> values) {
   return (static_cast<double>(values[middle - 1]) + static_cast<double>(values[middle])) / 2.0;
 }
 
-double microsecondsPerStep(double nanoseconds, int steps) {
-  return nanoseconds / 1000.0 / steps;
-}
-
-QString cellFor(const Timings& timings, Measure measure, int steps) {
-  const auto found = timings.find(measure);
-  if (found == timings.end() || found->second.empty()) {
+// "median [least-most]", each shown through `shown`.
+template <class Shown>
+QString spreadCell(const std::vector<double>& values, Shown shown) {
+  const auto median = medianOf(values);
+  if (!median) {
     return QStringLiteral("-");
   }
-  const std::vector<qint64>& runs = found->second;
-  const auto [least, most] = std::minmax_element(runs.begin(), runs.end());
-  return QStringLiteral("%1 [%2-%3]")
-      .arg(microsecondsPerStep(*medianOf(runs), steps), 0, 'f', 1)
-      .arg(microsecondsPerStep(static_cast<double>(*least), steps), 0, 'f', 1)
-      .arg(microsecondsPerStep(static_cast<double>(*most), steps), 0, 'f', 1);
+  const auto [least, most] = std::minmax_element(values.begin(), values.end());
+  return QStringLiteral("%1 [%2-%3]").arg(shown(*median), shown(*least), shown(*most));
+}
+
+QString timeCell(const Timings& timings, Measure measure, TimeKind kind, int steps) {
+  return spreadCell(nanosecondsOf(timings, measure, kind), [steps](double nanoseconds) {
+    return QString::number(nanoseconds / 1000.0 / steps, 'f', 1);
+  });
+}
+
+// Each run's Morvane scramble over the bare window's of the same run, which ran moments later on
+// the same moves: pairs share the machine's load as far as anything can.
+QString ratioCell(const Timings& timings, TimeKind kind) {
+  const std::vector<double> morvane = nanosecondsOf(timings, Measure::MorvaneScramble, kind);
+  const std::vector<double> bare = nanosecondsOf(timings, Measure::BareWindow, kind);
+  std::vector<double> ratios;
+  for (std::size_t run = 0; run < morvane.size() && run < bare.size(); ++run) {
+    if (bare[run] > 0) {
+      ratios.push_back(morvane[run] / bare[run]);
+    }
+  }
+  return spreadCell(ratios, [](double ratio) { return QString::number(ratio, 'f', 2) + 'x'; });
 }
 
 // A title, then one cell per platform, in aligned columns.
@@ -68,30 +98,25 @@ QString tableRow(const QString& title, const QStringList& cells) {
   return row;
 }
 
-// Each run's Morvane scramble over the bare window's of the same run, which ran moments later on
-// the same moves: pairs share the machine's load as far as anything can.
-QString ratioCellFor(const Timings& timings) {
-  const auto morvane = timings.find(Measure::MorvaneScramble);
-  const auto bare = timings.find(Measure::BareWindow);
-  if (morvane == timings.end() || bare == timings.end()) {
-    return QStringLiteral("-");
+QStringList timeTable(const std::vector<PlatformColumn>& columns, TimeKind kind, int steps) {
+  QStringList titles;
+  for (const PlatformColumn& column : columns) {
+    titles << column.title;
   }
-  std::vector<double> ratios;
-  for (std::size_t run = 0; run < morvane->second.size() && run < bare->second.size(); ++run) {
-    if (bare->second[run] > 0) {
-      ratios.push_back(static_cast<double>(morvane->second[run]) /
-                       static_cast<double>(bare->second[run]));
+  QStringList lines{tableRow(QString(), titles)};
+  for (Measure measure : kMeasures) {
+    QStringList cells;
+    for (const PlatformColumn& column : columns) {
+      cells << timeCell(column.report.timings, measure, kind, steps);
     }
+    lines << tableRow(titleOf(measure), cells);
   }
-  const auto median = medianOf(ratios);
-  if (!median) {
-    return QStringLiteral("-");
+  QStringList ratios;
+  for (const PlatformColumn& column : columns) {
+    ratios << ratioCell(column.report.timings, kind);
   }
-  const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
-  return QStringLiteral("%1x [%2-%3]")
-      .arg(*median, 0, 'f', 2)
-      .arg(*least, 0, 'f', 2)
-      .arg(*most, 0, 'f', 2);
+  lines << tableRow(QStringLiteral("Morvane / toolkit floor, run by run"), ratios);
+  return lines;
 }
 
 }  // namespace
@@ -120,31 +145,22 @@ std::optional<Measure> measureOfKey(QStringView key) {
 }
 
 QString renderTable(const std::vector<PlatformColumn>& columns, int steps, int runs) {
+  const QString runsAndSteps =
+      QStringLiteral("median [least-most] of %1 runs of %2 steps").arg(runs).arg(steps);
   QStringList lines;
-  lines << QStringLiteral("Microseconds per step, median [least-most] of %1 runs of %2 steps")
-               .arg(runs)
-               .arg(steps);
-  QStringList titles;
-  for (const PlatformColumn& column : columns) {
-    titles << column.title;
-  }
-  lines << tableRow(QString(), titles);
-  for (Measure measure : kMeasures) {
-    QStringList cells;
-    for (const PlatformColumn& column : columns) {
-      cells << cellFor(column.report.timings, measure, steps);
-    }
-    lines << tableRow(titleOf(measure), cells);
-  }
+  lines << QStringLiteral("Wall time, microseconds per step, ") + runsAndSteps;
+  lines << timeTable(columns, TimeKind::Wall, steps);
+  lines << QString();
+  lines << QStringLiteral("Processor time of the measuring process and the X server, ") +
+               QStringLiteral("microseconds per step, ") + runsAndSteps;
+  lines << timeTable(columns, TimeKind::Processor, steps);
+  lines << QString();
   QStringList moves;
-  QStringList ratios;
   for (const PlatformColumn& column : columns) {
     const auto median = medianOf(column.report.moves);
     moves << (median ? QString::number(*median, 'f', 0) : QStringLiteral("-"));
-    ratios << ratioCellFor(column.report.timings);
   }
-  lines << tableRow(QStringLiteral("steps that moved a tile"), moves);
-  lines << tableRow(QStringLiteral("Morvane / toolkit floor, run by run"), ratios);
+  lines << tableRow(QStringLiteral("steps that moved a tile (median)"), moves);
   lines << QStringLiteral("Target: Morvane within %1x of the toolkit floor under Xvfb.")
                .arg(kTargetRatio, 0, 'f', 1);
   return lines.join(QLatin1Char('\n'));

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "bench/stopwatch.h"
+
 namespace morvane::bench {
 
 enum class Measure { MorvaneScramble, NoEventPumping, BareWindow, IdlePump };
@@ -23,8 +25,8 @@ std::optional<Measure> measureOfKey(QStringView key);
 // The name the count of steps that moved a tile is reported under.
 inline constexpr char kMovesKey[] = "moves";
 
-// Nanoseconds for the whole of each run, in the order the runs were made.
-using Timings = std::map<Measure, std::vector<qint64>>;
+// The whole of each run, in the order the runs were made.
+using Timings = std::map<Measure, std::vector<Sample>>;
 
 struct PlatformReport {
   Timings timings;
@@ -36,8 +38,8 @@ struct PlatformColumn {
   PlatformReport report;
 };
 
-// Microseconds per step, median over the runs with their range, and the ratio of Morvane's
-// scramble to the bare window's, median over the runs with its range.
+// Wall time, then processor time: microseconds per step, median over the runs with their range,
+// and the ratio of Morvane's scramble to the bare window's, median over the runs with its range.
 QString renderTable(const std::vector<PlatformColumn>& columns, int steps, int runs);
 
 }  // namespace morvane::bench

@@ -17,6 +17,7 @@ class XvfbServer {
 
   // ":<number>", ready for DISPLAY.
   const QString& display() const { return display_; }
+  qint64 processId() const { return process_.processId(); }
 
  private:
   QProcess process_;
