@@ -86,6 +86,22 @@ QString ratioCell(const Timings& timings, TimeKind kind) {
   return spreadCell(ratios, [](double ratio) { return QString::number(ratio, 'f', 2) + 'x'; });
 }
 
+// The least Morvane scramble over the least bare window: the runs that other work on the machine
+// disturbed least.
+QString leastRatioCell(const Timings& timings, TimeKind kind) {
+  const std::vector<double> morvane = nanosecondsOf(timings, Measure::MorvaneScramble, kind);
+  const std::vector<double> bare = nanosecondsOf(timings, Measure::BareWindow, kind);
+  if (morvane.empty() || bare.empty()) {
+    return QStringLiteral("-");
+  }
+  const double leastBare = *std::min_element(bare.begin(), bare.end());
+  if (leastBare <= 0) {
+    return QStringLiteral("-");
+  }
+  return QString::number(*std::min_element(morvane.begin(), morvane.end()) / leastBare, 'f', 2) +
+         'x';
+}
+
 // A title, then one cell per platform, in aligned columns.
 QString tableRow(const QString& title, const QStringList& cells) {
   QString row = title.leftJustified(kTitleWidth);
@@ -112,10 +128,13 @@ QStringList timeTable(const std::vector<PlatformColumn>& columns, TimeKind kind,
     lines << tableRow(titleOf(measure), cells);
   }
   QStringList ratios;
+  QStringList leastRatios;
   for (const PlatformColumn& column : columns) {
     ratios << ratioCell(column.report.timings, kind);
+    leastRatios << leastRatioCell(column.report.timings, kind);
   }
   lines << tableRow(QStringLiteral("Morvane / toolkit floor, run by run"), ratios);
+  lines << tableRow(QStringLiteral("Morvane / toolkit floor, least of each"), leastRatios);
   return lines;
 }
 

@@ -39,7 +39,8 @@ struct PlatformColumn {
 };
 
 // Wall time, then processor time: microseconds per step, median over the runs with their range,
-// and the ratio of Morvane's scramble to the bare window's, median over the runs with its range.
+// and the ratio of Morvane's scramble to the bare window's, run by run (median and range) and of
+// the least runs.
 QString renderTable(const std::vector<PlatformColumn>& columns, int steps, int runs);
 
 }  // namespace morvane::bench
