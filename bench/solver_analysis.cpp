@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "bench/no_event_pump.h"
+#include "bench/no_settings.h"
 #include "platform/clock.h"
 #include "platform/clock_seeded_random.h"
 #include "platform/event_pump.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_event_pump.h"
-#include "platform/settings_store.h"
 #include "platform/twips.h"
 #include "solver/script.h"
 #include "solver/walks.h"
@@ -28,6 +29,8 @@
 namespace {
 
 using namespace morvane;
+using bench::NoEventPump;
+using bench::NoSettings;
 
 // The seed is the clock's one reading, so the generator, and with it each run, repeats exactly.
 class SeedClock final : public Clock {
@@ -45,22 +48,6 @@ class UnattendedBoxes final : public MessageBoxes {
  public:
   void inform(const QString&) override {}
   bool confirm(const QString&) override { return false; }
-};
-
-// Nobody clicks during the runs, so letting events run changes no outcome, only the time.
-class NoEventPump final : public EventPump {
- public:
-  bool pump() override { return true; }
-  void endProgram() override {}
-  bool ending() const override { return false; }
-};
-
-// The runs keep no password and leave the player's settings alone.
-class NoSettings final : public SettingsStore {
- public:
-  std::optional<QString> read(const QString&) override { return std::nullopt; }
-  void write(const QString&, const QString&) override {}
-  Status status() const override { return Status::Ok; }
 };
 
 struct Options {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <cstdint>
 
 namespace morvane {
 
@@ -9,6 +10,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual QDateTime now() const = 0;
+
+  // Milliseconds since local midnight: the time of day of now(), which a clock may read more
+  // cheaply than the whole date and time.
+  virtual std::int32_t msecsSinceStartOfDay() const { return now().time().msecsSinceStartOfDay(); }
 };
 
 }  // namespace morvane
