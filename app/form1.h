@@ -14,6 +14,9 @@
 #include "board/seconds_counter.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
+#include "web/maker_link.h"
+#include "web/timed_pages.h"
+#include "web/web_panel.h"
 
 namespace morvane {
 
@@ -38,13 +41,19 @@ class Form1 : public QWidget {
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
+  WebPanel& webPanel() { return webPanel_; }
+  TimedPages& timedPages() { return timedPages_; }
+  MakerLink& makerLink() { return makerLink_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
+  std::int16_t PanelTickInt() const { return panelTickInt_; }
+  std::int16_t PageStepInt() const { return pageStepInt_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
   QTimer& TimerData() { return timerData_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -54,6 +63,8 @@ class Form1 : public QWidget {
   Controls controls_;
   TileSize tileSize_;
   std::int32_t secondsLng_ = 0;
+  std::int16_t panelTickInt_ = 0;
+  std::int16_t pageStepInt_ = 0;
   PictureClip pictureClip_;
   QTimer timer1_;
   QTimer timer2_;
@@ -63,6 +74,9 @@ class Form1 : public QWidget {
   Scramble scramble_;
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
+  WebPanel webPanel_;
+  TimedPages timedPages_;
+  MakerLink makerLink_;
 };
 
 }  // namespace morvane

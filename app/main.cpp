@@ -3,11 +3,14 @@
 
 #include "app/form1.h"
 #include "platform/clock_seeded_random.h"
+#include "platform/plugin_web_view.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_message_boxes.h"
+#include "platform/qt_shell_open.h"
 #include "platform/system_clock.h"
 
 int main(int argc, char* argv[]) {
+  morvane::PluginWebView::prepareProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvane"));
   QApplication::setOrganizationName(QStringLiteral("Morvane"));
@@ -16,8 +19,14 @@ int main(int argc, char* argv[]) {
   morvane::QtMessageBoxes boxes;
   morvane::SystemClock clock;
   morvane::ClockSeededRandom random(clock);
-  morvane::Form1 form(morvane::Services{pump, boxes, clock, random});
+  // The web engine's plugin lies beside the program while it is built, and in its own folder
+  // under the library folder once installed.
+  morvane::PluginWebView web(
+      {QApplication::applicationDirPath(), QStringLiteral(MORVANE_INSTALLED_PLUGIN_DIR)});
+  morvane::QtShellOpen shell;
+  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, web, shell});
   boxes.setParentWindow(&form);
+  web.startAfterFirstPaint(*form.controls().WebBrowser1);
 
   form.load();
   if (pump.ending()) {

@@ -1,7 +1,9 @@
-// The local date and time, passed in from outside so that tests can fix it.
+// The local date and time, and the user's regional settings for writing them, passed in from
+// outside so that tests can fix both.
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 
 namespace morvane {
 
@@ -9,6 +11,7 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual QDateTime now() const = 0;
+  virtual QLocale locale() const = 0;
 };
 
 }  // namespace morvane

@@ -7,12 +7,16 @@ class Clock;
 class EventPump;
 class MessageBoxes;
 class RandomSource;
+class ShellOpen;
+class WebView;
 
 struct Services {
   EventPump& pump;
   MessageBoxes& boxes;
   Clock& clock;
   RandomSource& random;
+  WebView& web;
+  ShellOpen& shell;
 };
 
 }  // namespace morvane

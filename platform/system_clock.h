@@ -1,4 +1,4 @@
-// The machine's local clock.
+// The machine's local clock and the user's regional settings.
 #pragma once
 
 #include "platform/clock.h"
@@ -8,6 +8,7 @@ namespace morvane {
 class SystemClock final : public Clock {
  public:
   QDateTime now() const override { return QDateTime::currentDateTime(); }
+  QLocale locale() const override { return QLocale::system(); }
 };
 
 }  // namespace morvane

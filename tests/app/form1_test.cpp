@@ -138,7 +138,9 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
-  Form1 form(Services{pump, boxes, clock, random});
+  FakeWebView web;
+  FakeShellOpen shell;
+  Form1 form(Services{pump, boxes, clock, random, web, shell});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();

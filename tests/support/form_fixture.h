@@ -11,6 +11,8 @@
 #include "support/fake_event_pump.h"
 #include "support/fake_message_boxes.h"
 #include "support/fake_random_source.h"
+#include "support/fake_shell_open.h"
+#include "support/fake_web_view.h"
 
 namespace morvane::testing {
 
@@ -45,11 +47,19 @@ class FormFixture : public ::testing::Test {
 
   void click(int t) { form->moves().tileClick(static_cast<std::int16_t>(t)); }
 
+  // One tick of a timer, through the connection the window made to it.
+  static void tick(QTimer& timer) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection));
+  }
+
   FakeEventPump pump;
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
-  std::unique_ptr<Form1> form = std::make_unique<Form1>(Services{pump, boxes, clock, random});
+  FakeWebView web;
+  FakeShellOpen shell;
+  std::unique_ptr<Form1> form =
+      std::make_unique<Form1>(Services{pump, boxes, clock, random, web, shell});
 };
 
 }  // namespace morvane::testing

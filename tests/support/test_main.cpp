@@ -3,10 +3,14 @@
 
 #include <QApplication>
 
+#include "platform/plugin_web_view.h"
+
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  // Some tests start the web engine, which reads its settings from the process once.
+  morvane::PluginWebView::prepareProcess();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
