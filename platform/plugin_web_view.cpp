@@ -31,6 +31,10 @@ void PluginWebView::prepareProcess() {
   if (geteuid() == 0) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
+  // Nothing in the program draws through OpenGL, the web view included. Left with OpenGL on X11,
+  // the engine still opens a context at its start, and the driver writes its shader cache into
+  // the player's home folder.
+  qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 void PluginWebView::navigate(const QString& address) {

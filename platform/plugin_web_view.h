@@ -23,7 +23,7 @@ class PluginWebView final : public QObject, public WebView {
   explicit PluginWebView(QStringList pluginFolders);
   ~PluginWebView() override;
 
-  // Settles what the engine reads once, when it starts. Call before the application object
+  // Settles what Qt and the engine read once, when they start. Call before the application object
   // exists, while the program still runs on one thread.
   static void prepareProcess();
 
