@@ -19,20 +19,19 @@ class WebPanelTest : public FormFixture {
   void tickData() { tick(form->TimerData()); }
 };
 
-TEST(WebPanelStartup, TheStartupSequenceAsksForThePanelFirstWithTheDateAndTime) {
-  FakeEventPump pump;
-  FakeMessageBoxes boxes;
-  FakeClock clock;
-  FakeRandomSource random;
-  FakeWebView web;
-  FakeShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, web, shell});
+// A window made but not started yet.
+class WebPanelStartupTest : public FormFixture {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(WebPanelStartupTest, TheStartupSequenceAsksForThePanelFirstWithTheDateAndTime) {
   pump.onPump(1, [&] { EXPECT_EQ(web.addresses.size(), 1); });  // before the layout's first pass
 
-  form.load();
+  form->load();
 
   EXPECT_EQ(web.addresses, QStringList{kPanelAt1030});
-  EXPECT_EQ(form.PanelTickInt(), 0);
+  EXPECT_EQ(form->PanelTickInt(), 0);
 }
 
 TEST_F(WebPanelTest, EveryFifthTickOfTimerDataAsksAgainAndStartsTheCountOver) {
