@@ -1,5 +1,6 @@
 // Morvane: builds the real services, opens the window and runs the event loop.
 #include <QApplication>
+#include <QDir>
 
 #include "app/form1.h"
 #include "platform/clock_seeded_random.h"
@@ -21,8 +22,9 @@ int main(int argc, char* argv[]) {
   morvane::ClockSeededRandom random(clock);
   // The web engine's plugin lies beside the program while it is built, and in its own folder
   // under the library folder once installed.
-  morvane::PluginWebView web(
-      {QApplication::applicationDirPath(), QStringLiteral(MORVANE_INSTALLED_PLUGIN_DIR)});
+  const QDir programFolder(QApplication::applicationDirPath());
+  morvane::PluginWebView web({programFolder.path(), programFolder.filePath(QStringLiteral(
+                                                        MORVANE_PLUGIN_DIR_FROM_PROGRAM))});
   morvane::QtShellOpen shell;
   morvane::Form1 form(morvane::Services{pump, boxes, clock, random, web, shell});
   boxes.setParentWindow(&form);
