@@ -12,8 +12,14 @@
 #include "board/number_hint.h"
 #include "board/scramble.h"
 #include "board/seconds_counter.h"
+#include "board/tile_names.h"
+#include "lock/change_picture.h"
+#include "lock/folder_lists.h"
+#include "lock/password_panel.h"
 #include "platform/picture_clip.h"
 #include "platform/services.h"
+#include "solver/script.h"
+#include "solver/walks.h"
 #include "web/maker_link.h"
 #include "web/timed_pages.h"
 #include "web/web_panel.h"
@@ -38,13 +44,20 @@ class Form1 : public QWidget {
   PictureClip& PictureClip1() { return pictureClip_; }
   BoardLayout& boardLayout() { return layout_; }
   Moves& moves() { return moves_; }
+  TileNames& tileNames() { return tileNames_; }
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
+  Walks& walks() { return walks_; }
+  SolverScript& script() { return script_; }
+  PasswordPanel& passwordPanel() { return passwordPanel_; }
+  FolderLists& folderLists() { return folderLists_; }
+  ChangePicture& changePicture() { return changePicture_; }
   WebPanel& webPanel() { return webPanel_; }
   TimedPages& timedPages() { return timedPages_; }
   MakerLink& makerLink() { return makerLink_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
+  std::int16_t StopInt() const { return stopInt_; }
   std::int16_t PanelTickInt() const { return panelTickInt_; }
   std::int16_t PageStepInt() const { return pageStepInt_; }
   QTimer& Timer1() { return timer1_; }
@@ -63,17 +76,24 @@ class Form1 : public QWidget {
   Controls controls_;
   TileSize tileSize_;
   std::int32_t secondsLng_ = 0;
+  std::int16_t stopInt_ = 0;
   std::int16_t panelTickInt_ = 0;
   std::int16_t pageStepInt_ = 0;
   PictureClip pictureClip_;
   QTimer timer1_;
   QTimer timer2_;
   QTimer timerData_;
+  TileNames tileNames_;
   BoardLayout layout_;
   Moves moves_;
   Scramble scramble_;
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
+  Walks walks_;
+  SolverScript script_;
+  PasswordPanel passwordPanel_;
+  FolderLists folderLists_;
+  ChangePicture changePicture_;
   WebPanel webPanel_;
   TimedPages timedPages_;
   MakerLink makerLink_;

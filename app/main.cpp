@@ -7,6 +7,7 @@
 #include "platform/plugin_web_view.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_message_boxes.h"
+#include "platform/qt_settings_store.h"
 #include "platform/qt_shell_open.h"
 #include "platform/system_clock.h"
 
@@ -20,13 +21,15 @@ int main(int argc, char* argv[]) {
   morvane::QtMessageBoxes boxes;
   morvane::SystemClock clock;
   morvane::ClockSeededRandom random(clock);
+  morvane::QtSettingsStore settings;
   // The web engine's plugin lies beside the program while it is built, and in its own folder
   // under the library folder once installed.
   const QDir programFolder(QApplication::applicationDirPath());
-  morvane::PluginWebView web({programFolder.path(), programFolder.filePath(QStringLiteral(
-                                                        MORVANE_PLUGIN_DIR_FROM_PROGRAM))});
+  const QString installedPluginFolder =
+      programFolder.filePath(QStringLiteral(MORVANE_PLUGIN_DIR_FROM_PROGRAM));
+  morvane::PluginWebView web({programFolder.path(), installedPluginFolder});
   morvane::QtShellOpen shell;
-  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, web, shell});
+  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell});
   boxes.setParentWindow(&form);
   web.startAfterFirstPaint(*form.controls().WebBrowser1);
 

@@ -22,22 +22,56 @@ double tileExtent(std::int32_t hiMetric) {
   return hiMetric / 2.0 + 200.0;
 }
 
+bool fitsInt16(float value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
 // Rounds half to even and refuses what does not fit 16 bits, so the caller can keep its value.
 bool toInt16(float value, std::int16_t& out) {
   const float rounded = std::nearbyint(value);
-  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
-        rounded <= std::numeric_limits<std::int16_t>::max())) {
+  if (!fitsInt16(rounded)) {
     return false;
   }
   out = static_cast<std::int16_t>(rounded);
   return true;
 }
 
+// The widest (or highest) cell whose tiles, `farthestTiles` of them end to end, stay within 16
+// bits.
+int largestCell(int farthestTiles) {
+  int cell = 1;
+  while (fitsInt16(static_cast<float>(farthestTiles) * tileTwipsForCell(cell + 1))) {
+    ++cell;
+  }
+  return cell;
+}
+
 }  // namespace
 
+float tileTwipsForCell(int cellPixels) {
+  return snappedTwips(tileExtent(PictureClip::hiMetricFromPixels(cellPixels)));
+}
+
+QSize smallestPicture() {
+  return {kColumns, kRows};
+}
+
+QSize largestPicture() {
+  // Pixels left over beyond whole cells are dropped, so up to one cell less a pixel may be added.
+  static const QSize largest{kColumns * largestCell(kColumns - 1) + kColumns - 1,
+                             kRows * largestCell(kRows - 1) + kRows - 1};
+  return largest;
+}
+
 BoardLayout::BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1,
-                         TileSize& tileSize, EventPump& pump)
-    : board_(board), frame1_(Frame1), clip_(PictureClip1), tileSize_(tileSize), pump_(pump) {}
+                         TileSize& tileSize, EventPump& pump, TileNames& names)
+    : board_(board),
+      frame1_(Frame1),
+      clip_(PictureClip1),
+      tileSize_(tileSize),
+      pump_(pump),
+      names_(names) {}
 
 void BoardLayout::SetDefaults() {
   for (int t = 1; t <= kTileCount; ++t) {
@@ -92,6 +126,7 @@ void BoardLayout::layOut() {
   const PictureBox& last = board_.tile(kTileCount);
   toInt16(widthOf(last), tileSize_.TileWidthInt);
   toInt16(heightOf(last), tileSize_.TileHeightInt);
+  names_.nameAll();
 }
 
 }  // namespace morvane

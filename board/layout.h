@@ -2,8 +2,11 @@
 // picture held: tile sizes from the cells, the blank in the last cell, the side panel beside it.
 #pragma once
 
+#include <QSize>
+
 #include "board/board.h"
 #include "board/grid.h"
+#include "board/tile_names.h"
 
 class QWidget;
 
@@ -12,10 +15,20 @@ namespace morvane {
 class EventPump;
 class PictureClip;
 
+// The tile's width or height in twips, as the layout sizes it and the tile reads it back, for a
+// cell of the picture `cellPixels` wide or high.
+float tileTwipsForCell(int cellPixels);
+
+// The pictures the board can be cut from: every cell at least one pixel, and no larger than keeps
+// the tile sizes and the farthest places on the board (4 tiles across, 3 down) within the 16 bits
+// that TileWidthInt, TileHeightInt and the solver's targets hold.
+QSize smallestPicture();
+QSize largestPicture();
+
 class BoardLayout {
  public:
   BoardLayout(Board& board, QWidget& Frame1, const PictureClip& PictureClip1, TileSize& tileSize,
-              EventPump& pump);
+              EventPump& pump, TileNames& names);
 
   void SetDefaults();
   void layOut();
@@ -26,6 +39,7 @@ class BoardLayout {
   const PictureClip& clip_;
   TileSize& tileSize_;
   EventPump& pump_;
+  TileNames& names_;
 };
 
 }  // namespace morvane

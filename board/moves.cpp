@@ -58,19 +58,21 @@ Exchange decideExchange(Place tile, Place blank, TileSize size) {
 }
 
 Moves::Moves(Board& board, const TileSize& tileSize, const QAbstractButton& Command1,
-             QTimer& Timer2, EventPump& pump, MessageBoxes& boxes)
+             QTimer& Timer2, EventPump& pump, MessageBoxes& boxes, TileNames& names)
     : board_(board),
       tileSize_(tileSize),
       command1_(Command1),
       timer2_(Timer2),
       pump_(pump),
-      boxes_(boxes) {}
+      boxes_(boxes),
+      names_(names) {}
 
 void Moves::tileClick(std::int16_t t) {
   assert(t >= 1 && t <= kTileCount);
   PictureBox& tile = board_.tile(t);
   PictureBox& blank = board_.blank();
-  switch (decideExchange(placeOf(tile), placeOf(blank), tileSize_)) {
+  const Exchange exchange = decideExchange(placeOf(tile), placeOf(blank), tileSize_);
+  switch (exchange) {
     case Exchange::Lefts: {
       const float blankLeft = leftOf(blank);
       setLeft(blank, leftOf(tile));
@@ -85,6 +87,10 @@ void Moves::tileClick(std::int16_t t) {
     }
     case Exchange::None:
       break;
+  }
+  if (exchange != Exchange::None) {
+    names_.name(t);
+    names_.name(0);
   }
   finishCheck();
 }

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/grid.h"
+#include "board/tile_names.h"
 
 class QAbstractButton;
 class QTimer;
@@ -29,10 +30,12 @@ Exchange decideExchange(Place tile, Place blank, TileSize size);
 class Moves {
  public:
   Moves(Board& board, const TileSize& tileSize, const QAbstractButton& Command1, QTimer& Timer2,
-        EventPump& pump, MessageBoxes& boxes);
+        EventPump& pump, MessageBoxes& boxes, TileNames& names);
+  virtual ~Moves() = default;
 
-  // The click on tile t (1..19), from the player, the scramble or the solver alike.
-  void tileClick(std::int16_t t);
+  // The click on tile t (1..19), from the player, the scramble or the solver alike. Virtual so
+  // that a test can watch the solver's clicks go by.
+  virtual void tileClick(std::int16_t t);
 
   // Reports "You Finished" when every row holds its tiles in order and the blank ends the last
   // group's row. Does nothing while a scramble runs.
@@ -47,6 +50,7 @@ class Moves {
   QTimer& timer2_;
   EventPump& pump_;
   MessageBoxes& boxes_;
+  TileNames& names_;
 };
 
 }  // namespace morvane

@@ -7,6 +7,7 @@ class Clock;
 class EventPump;
 class MessageBoxes;
 class RandomSource;
+class SettingsStore;
 class ShellOpen;
 class WebView;
 
@@ -15,6 +16,7 @@ struct Services {
   MessageBoxes& boxes;
   Clock& clock;
   RandomSource& random;
+  SettingsStore& settings;
   WebView& web;
   ShellOpen& shell;
 };

@@ -16,6 +16,10 @@ int pixelsFromTwips(double twips) {
   return static_cast<int>(std::lround(std::clamp(twips / kTwipsPerPixel, -limit, limit)));
 }
 
+float snappedTwips(double twips) {
+  return static_cast<float>(pixelsFromTwips(twips)) * kTwipsPerPixel;
+}
+
 float leftOf(const QWidget& widget) {
   return static_cast<float>(widget.x()) * kTwipsPerPixel;
 }

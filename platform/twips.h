@@ -12,6 +12,9 @@ inline constexpr float kTwipsPerPixel = 15.0f;
 // Whole logical pixels nearest to a place in twips, kept within what a widget can hold.
 int pixelsFromTwips(double twips);
 
+// What a place or size written as `twips` reads back as.
+float snappedTwips(double twips);
+
 float leftOf(const QWidget& widget);
 float topOf(const QWidget& widget);
 float widthOf(const QWidget& widget);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds Morvane in build/ (extra CMake options pass through).
+# Configures and builds Morvane. Usage: build.sh <build-folder> [CMake options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$root/build" "$@"
-cmake --build "$root/build" --parallel "$(nproc)"
+folder=$1
+shift
+cmake -S "$root" -B "$folder" "$@"
+cmake --build "$folder" --parallel "$(nproc)"

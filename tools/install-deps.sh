@@ -9,9 +9,15 @@ packages=(
   # WebBrowser1: the web engine, loaded by the program as a plugin.
   qt6-webengine-dev
   libgtest-dev
+  # Password hashing (Argon2id).
+  libsodium-dev
   fonts-dejavu-core fonts-liberation2
   # The end-to-end test: a real X server, a real pointer and window captures.
   xvfb xdotool imagemagick libx11-dev
+  # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
+  clang libclang-rt-14-dev
+  # Checks of what the install puts on the desktop.
+  desktop-file-utils appstream
 )
 
 missing=()

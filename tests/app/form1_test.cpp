@@ -138,9 +138,10 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
+  FakeSettingsStore settings;
   FakeWebView web;
   FakeShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, web, shell});
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();

@@ -126,5 +126,25 @@ TEST_F(LayoutTest, ATileSizeBeyondSixteenBitsLeavesThatVariableUnchanged) {
   EXPECT_EQ(form->tileSize().TileHeightInt, 330);
 }
 
+TEST_F(LayoutTest, TheLargestPictureKeepsTheFarthestPlacesWithinSixteenBits) {
+  constexpr float kInt16Max = 32767;
+  ASSERT_EQ(largestPicture(), QSize(3024, 3243));
+  ASSERT_EQ(smallestPicture(), QSize(5, 4));
+  struct Edge {
+    QSize picture;
+    bool fits;
+  };
+  // One cell more in either direction takes the farthest tile (4 across, 3 down) past 16 bits.
+  for (const Edge edge : {Edge{{3024, 4}, true}, Edge{{3029, 4}, false}, Edge{{5, 3243}, true},
+                          Edge{{5, 3247}, false}}) {
+    SCOPED_TRACE(::testing::Message() << edge.picture.width() << "x" << edge.picture.height());
+    form->PictureClip1().setPicture(QImage(edge.picture, QImage::Format_RGB32));
+    form->load();
+    const PictureBox& tile = board().tile(19);
+    EXPECT_EQ(4 * widthOf(tile) <= kInt16Max && 3 * heightOf(tile) <= kInt16Max, edge.fits);
+    EXPECT_EQ(widthOf(tile), tileTwipsForCell(edge.picture.width() / kColumns));
+  }
+}
+
 }  // namespace
 }  // namespace morvane::testing

@@ -106,21 +106,9 @@ TEST_F(MovesTest, ClickingATileOnTheWindowMovesItEvenWhereItsNumberLabelLies) {
   EXPECT_EQ(cellOfTile(15), (Cell{2, 4}));
 }
 
-// Lays the board out from rows of tile numbers, 0 for the blank.
-void arrange(Board& board, const std::array<std::array<int, 5>, 4>& rows) {
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const int t = rows[row][column];
-      QWidget& box = t == 0 ? static_cast<QWidget&>(board.blank()) : board.tile(t);
-      setLeft(box, column * kSize.TileWidthInt);
-      setTop(box, row * kSize.TileHeightInt);
-    }
-  }
-}
-
 struct FinishCase {
   const char* what;
-  std::array<std::array<int, 5>, 4> rows;
+  Rows rows;
   bool finished;
   int comparisons;  // one pump before each
 };
@@ -133,7 +121,7 @@ class FinishCheckTest : public FormFixture, public ::testing::WithParamInterface
 
 TEST_P(FinishCheckTest, ReportsOnlyRowsInOrderWithTheBlankAtTheEnd) {
   const FinishCase c = GetParam();
-  arrange(board(), c.rows);
+  arrange(c.rows);
   form->Timer2().start();
   const int before = pump.pumps();
 

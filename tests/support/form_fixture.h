@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "app/form1.h"
@@ -11,8 +12,10 @@
 #include "support/fake_event_pump.h"
 #include "support/fake_message_boxes.h"
 #include "support/fake_random_source.h"
+#include "support/fake_settings_store.h"
 #include "support/fake_shell_open.h"
 #include "support/fake_web_view.h"
+#include "support/qt_printers.h"
 
 namespace morvane::testing {
 
@@ -21,6 +24,9 @@ struct Cell {
   int column;
   bool operator==(const Cell&) const = default;
 };
+
+// A board by rows of tile numbers, 0 for the blank.
+using Rows = std::array<std::array<int, kColumns>, kRows>;
 
 class FormFixture : public ::testing::Test {
  protected:
@@ -45,6 +51,18 @@ class FormFixture : public ::testing::Test {
     return 0;
   }
 
+  void arrange(const Rows& rows) {
+    const TileSize size = form->tileSize();
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const int t = rows[row][column];
+        QWidget& box = t == 0 ? static_cast<QWidget&>(board().blank()) : board().tile(t);
+        setLeft(box, column * size.TileWidthInt);
+        setTop(box, row * size.TileHeightInt);
+      }
+    }
+  }
+
   void click(int t) { form->moves().tileClick(static_cast<std::int16_t>(t)); }
 
   // One tick of a timer, through the connection the window made to it.
@@ -56,10 +74,11 @@ class FormFixture : public ::testing::Test {
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
+  FakeSettingsStore settings;
   FakeWebView web;
   FakeShellOpen shell;
   std::unique_ptr<Form1> form =
-      std::make_unique<Form1>(Services{pump, boxes, clock, random, web, shell});
+      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell});
 };
 
 }  // namespace morvane::testing

@@ -1,7 +1,10 @@
-// Runs the tests inside a QApplication on the offscreen platform unless another is asked for.
+// Runs the tests inside a QApplication on the offscreen platform unless another is asked for. The
+// per-user settings live in a temporary folder, so no test can reach the real user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "platform/plugin_web_view.h"
 
@@ -12,6 +15,11 @@ int main(int argc, char* argv[]) {
   // Some tests start the web engine, which reads its settings from the process once.
   morvane::PluginWebView::prepareProcess();
   QApplication app(argc, argv);
+  const QTemporaryDir settingsHome;
+  if (!settingsHome.isValid()) {
+    return 1;
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

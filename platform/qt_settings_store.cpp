@@ -1,0 +1,64 @@
+// Reading and writing the settings through QSettings. Each call opens the store afresh, so a read
+// sees what is on disk now and a write is on disk when it returns.
+#include "platform/qt_settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace morvane {
+
+namespace {
+
+constexpr auto kGroup = "Opt";
+
+QString organisation() {
+  return QStringLiteral("Morvane");
+}
+
+// The store holds the password's hash: the file is the user's alone. QSettings replaces the file
+// through a save file that keeps the permissions of the one it replaces, so the file is made
+// private before the first write rather than after it.
+bool makePrivate(const QString& fileName) {
+  constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (QFileInfo::exists(fileName)) {
+    return QFile::setPermissions(fileName, kOwnerOnly);
+  }
+  if (!QDir().mkpath(QFileInfo(fileName).absolutePath())) {
+    return false;
+  }
+  QFile file(fileName);
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+}
+
+}  // namespace
+
+std::optional<QString> QtSettingsStore::read(const QString& key) {
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation(), organisation());
+  if (settings.status() != QSettings::NoError) {
+    status_ = Status::Failed;
+    return std::nullopt;
+  }
+  status_ = Status::Ok;
+  settings.beginGroup(QLatin1String(kGroup));
+  const QVariant value = settings.value(key);
+  if (!value.isValid()) {
+    return std::nullopt;
+  }
+  return value.toString();
+}
+
+void QtSettingsStore::write(const QString& key, const QString& value) {
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation(), organisation());
+  if (settings.status() != QSettings::NoError || !makePrivate(settings.fileName())) {
+    status_ = Status::Failed;
+    return;
+  }
+  settings.beginGroup(QLatin1String(kGroup));
+  settings.setValue(key, value);
+  settings.sync();
+  status_ = settings.status() == QSettings::NoError ? Status::Ok : Status::Failed;
+}
+
+}  // namespace morvane

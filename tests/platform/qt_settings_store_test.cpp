@@ -1,0 +1,78 @@
+// The settings store on QSettings, in a temporary home: what is written is read back from a file
+// that is the user's alone, and a store that cannot be reached says so.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "platform/qt_settings_store.h"
+#include "support/qt_printers.h"
+
+namespace morvane {
+namespace {
+
+constexpr QFile::Permissions kAnyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+class QtSettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+  }
+
+  QString fileName() const { return home.filePath(QStringLiteral("Morvane/Morvane.conf")); }
+  QFile::Permissions modeOfFile() const { return QFile::permissions(fileName()) & kAnyone; }
+
+  QTemporaryDir home;
+  QtSettingsStore store;
+};
+
+TEST_F(QtSettingsStoreTest, NothingStoredReadsAsNothing) {
+  EXPECT_EQ(store.read("LQ"), std::nullopt);
+  EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
+}
+
+TEST_F(QtSettingsStoreTest, AValueIsWrittenUnderOptToAFileOnlyTheUserMayRead) {
+  store.write("LQ", "$argon2id$stored");
+
+  EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
+  EXPECT_EQ(store.read("LQ"), "$argon2id$stored");
+  EXPECT_EQ(QSettings(fileName(), QSettings::IniFormat).value("Opt/LQ"), "$argon2id$stored");
+  EXPECT_EQ(modeOfFile(), kOwnerOnly);
+}
+
+TEST_F(QtSettingsStoreTest, AFileOthersMayReadIsMadePrivateBeforeTheWriteAndKeepsItsOtherValues) {
+  ASSERT_TRUE(QDir(home.path()).mkpath("Morvane"));
+  QFile file(fileName());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Opt]\nLQ=plain\nOther=kept\n");
+  file.close();
+  ASSERT_TRUE(file.setPermissions(kOwnerOnly | QFile::ReadGroup | QFile::ReadOther));
+  EXPECT_EQ(store.read("LQ"), "plain");
+
+  store.write("LQ", "$argon2id$stored");
+
+  EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
+  EXPECT_EQ(modeOfFile(), kOwnerOnly);
+  EXPECT_EQ(store.read("Other"), "kept");
+}
+
+TEST_F(QtSettingsStoreTest, AStoreThatCannotBeOpenedFailsBothWays) {
+  // A folder where the file should be: even the superuser cannot read or replace it.
+  ASSERT_TRUE(QDir(home.path()).mkpath("Morvane/Morvane.conf"));
+
+  EXPECT_EQ(store.read("LQ"), std::nullopt);
+  EXPECT_EQ(store.status(), SettingsStore::Status::Failed);
+  store.write("LQ", "$argon2id$stored");
+  EXPECT_EQ(store.status(), SettingsStore::Status::Failed);
+  store.read("LQ");
+  EXPECT_EQ(store.status(), SettingsStore::Status::Failed);
+}
+
+}  // namespace
+}  // namespace morvane
