@@ -20,6 +20,9 @@
 #include "platform/services.h"
 #include "solver/script.h"
 #include "solver/walks.h"
+#include "web/maker_link.h"
+#include "web/timed_pages.h"
+#include "web/web_panel.h"
 
 namespace morvane {
 
@@ -50,14 +53,20 @@ class Form1 : public QWidget {
   PasswordPanel& passwordPanel() { return passwordPanel_; }
   FolderLists& folderLists() { return folderLists_; }
   ChangePicture& changePicture() { return changePicture_; }
+  WebPanel& webPanel() { return webPanel_; }
+  TimedPages& timedPages() { return timedPages_; }
+  MakerLink& makerLink() { return makerLink_; }
   std::int32_t SecondsLng() const { return secondsLng_; }
   std::int16_t StopInt() const { return stopInt_; }
+  std::int16_t PanelTickInt() const { return panelTickInt_; }
+  std::int16_t PageStepInt() const { return pageStepInt_; }
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
   QTimer& TimerData() { return timerData_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -68,6 +77,8 @@ class Form1 : public QWidget {
   TileSize tileSize_;
   std::int32_t secondsLng_ = 0;
   std::int16_t stopInt_ = 0;
+  std::int16_t panelTickInt_ = 0;
+  std::int16_t pageStepInt_ = 0;
   PictureClip pictureClip_;
   QTimer timer1_;
   QTimer timer2_;
@@ -83,6 +94,9 @@ class Form1 : public QWidget {
   PasswordPanel passwordPanel_;
   FolderLists folderLists_;
   ChangePicture changePicture_;
+  WebPanel webPanel_;
+  TimedPages timedPages_;
+  MakerLink makerLink_;
 };
 
 }  // namespace morvane

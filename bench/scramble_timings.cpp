@@ -15,6 +15,7 @@
 #include "bench/draw_recording.h"
 #include "bench/no_event_pump.h"
 #include "bench/no_settings.h"
+#include "bench/no_web.h"
 #include "bench/stopwatch.h"
 #include "bench/timing_table.h"
 #include "board/scramble.h"
@@ -77,7 +78,9 @@ MorvaneRun timeMorvaneScramble() {
   ClockSeededRandom generator(clock);
   DrawRecorder random(generator);
   NoSettings settings;
-  Form1 form(Services{pump, boxes, clock, random, settings});
+  NoWebView web;
+  NoShellOpen shell;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
   boxes.setParentWindow(&form);
   form.load();
   settle(form);
@@ -109,7 +112,9 @@ Sample timeWithoutEventPumping(const MorvaneRun& recorded) {
   ClockSeededRandom generator(clock);
   DrawReplayer random(generator, recorded.draws);
   NoSettings settings;
-  Form1 form(Services{pump, boxes, clock, random, settings});
+  NoWebView web;
+  NoShellOpen shell;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
   boxes.setParentWindow(&form);
   form.load();
   settle(form);

@@ -17,12 +17,15 @@
 #include "app/form1.h"
 #include "bench/no_event_pump.h"
 #include "bench/no_settings.h"
+#include "bench/no_web.h"
 #include "platform/clock.h"
 #include "platform/clock_seeded_random.h"
 #include "platform/event_pump.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_event_pump.h"
+#include "platform/shell_open.h"
 #include "platform/twips.h"
+#include "platform/web_view.h"
 #include "solver/script.h"
 #include "solver/walks.h"
 
@@ -31,6 +34,8 @@ namespace {
 using namespace morvane;
 using bench::NoEventPump;
 using bench::NoSettings;
+using bench::NoShellOpen;
+using bench::NoWebView;
 
 // The seed is the clock's one reading, so the generator, and with it each run, repeats exactly.
 class SeedClock final : public Clock {
@@ -38,6 +43,7 @@ class SeedClock final : public Clock {
   explicit SeedClock(int seed)
       : time_(QDateTime::fromMSecsSinceEpoch(1'000'000'000'000LL + seed * 7919LL, Qt::UTC)) {}
   QDateTime now() const override { return time_; }
+  QLocale locale() const override { return QLocale::c(); }
 
  private:
   QDateTime time_;
@@ -104,7 +110,9 @@ Run runOnce(ScriptVariant variant, int seed, const Options& options) {
   SeedClock clock(seed);
   ClockSeededRandom random(clock);
   NoSettings settings;
-  Form1 form(Services{pump, boxes, clock, random, settings});
+  NoWebView web;
+  NoShellOpen shell;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
   form.load();
   form.scramble().run();
 

@@ -1,7 +1,9 @@
-// The local date and time, passed in from outside so that tests can fix it.
+// The local date and time, and the user's regional settings for writing them, passed in from
+// outside so that tests can fix both.
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <cstdint>
 
 namespace morvane {
@@ -14,6 +16,8 @@ class Clock {
   // Milliseconds since local midnight: the time of day of now(), which a clock may read more
   // cheaply than the whole date and time.
   virtual std::int32_t msecsSinceStartOfDay() const { return now().time().msecsSinceStartOfDay(); }
+
+  virtual QLocale locale() const = 0;
 };
 
 }  // namespace morvane

@@ -8,6 +8,8 @@ class EventPump;
 class MessageBoxes;
 class RandomSource;
 class SettingsStore;
+class ShellOpen;
+class WebView;
 
 struct Services {
   EventPump& pump;
@@ -15,6 +17,8 @@ struct Services {
   Clock& clock;
   RandomSource& random;
   SettingsStore& settings;
+  WebView& web;
+  ShellOpen& shell;
 };
 
 }  // namespace morvane

@@ -1,4 +1,4 @@
-// The machine's local clock.
+// The machine's local clock and the user's regional settings.
 #pragma once
 
 #include "platform/clock.h"
@@ -9,6 +9,7 @@ class SystemClock final : public Clock {
  public:
   QDateTime now() const override { return QDateTime::currentDateTime(); }
   std::int32_t msecsSinceStartOfDay() const override;
+  QLocale locale() const override { return QLocale::system(); }
 };
 
 }  // namespace morvane

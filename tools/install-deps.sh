@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # WebBrowser1: the web engine, loaded by the program as a plugin.
+  qt6-webengine-dev
   libgtest-dev
   # Password hashing (Argon2id).
   libsodium-dev

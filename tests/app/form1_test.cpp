@@ -139,7 +139,9 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeClock clock;
   FakeRandomSource random;
   FakeSettingsStore settings;
-  Form1 form(Services{pump, boxes, clock, random, settings});
+  FakeWebView web;
+  FakeShellOpen shell;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();

@@ -16,6 +16,9 @@ for file in \
   [ -s "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 [ -x "$prefix/bin/morvane" ] || { echo "bin/morvane is not executable"; exit 1; }
+# The web view's plugin, in the library folder's morvane/, where the program looks for it.
+[ -n "$(find "$prefix" -path '*/morvane/libmorvane_webview.so' -size +0)" ] ||
+  { echo "not installed: the web view plugin"; exit 1; }
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"

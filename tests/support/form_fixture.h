@@ -17,6 +17,8 @@
 #include "support/fake_message_boxes.h"
 #include "support/fake_random_source.h"
 #include "support/fake_settings_store.h"
+#include "support/fake_shell_open.h"
+#include "support/fake_web_view.h"
 #include "support/qt_printers.h"
 
 namespace morvane::testing {
@@ -86,13 +88,20 @@ class FormFixture : public ::testing::Test {
 
   void click(int t) { form->moves().tileClick(static_cast<std::int16_t>(t)); }
 
+  // One tick of a timer, through the connection the window made to it.
+  static void tick(QTimer& timer) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection));
+  }
+
   FakeEventPump pump;
   FakeMessageBoxes boxes;
   FakeClock clock;
   FakeRandomSource random;
   FakeSettingsStore settings;
+  FakeWebView web;
+  FakeShellOpen shell;
   std::unique_ptr<Form1> form =
-      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings});
+      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell});
 };
 
 }  // namespace morvane::testing

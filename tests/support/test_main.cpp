@@ -6,10 +6,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/plugin_web_view.h"
+
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  // Some tests start the web engine, which reads its settings from the process once.
+  morvane::PluginWebView::prepareProcess();
   QApplication app(argc, argv);
   const QTemporaryDir settingsHome;
   if (!settingsHome.isValid()) {

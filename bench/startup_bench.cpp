@@ -1,0 +1,309 @@
+// Startup and memory of Morvane against bare Qt windows with the same controls, side by side in
+// one run on an Xvfb of the bench's own: the time from launch to the window's map, the time until
+// the web panel's request leaves the engine, and the whole process tree's memory. Every Morvane run
+// also ends through the exit question's OK and reports its exit status, the helper processes it
+// left and the files it wrote. See README.md.
+//   startup_bench [ROUNDS [VARIANTS]]
+// VARIANTS picks some by parts of their names, "bare Qt|morvane" for instance.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "startup_bench_process.h"
+#include "startup_bench_server.h"
+#include "startup_bench_x.h"
+
+namespace startup_bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the bare windows with a web view load: an address like the one Morvane asks for.
+constexpr char kPanelAddress[] = "https://panel.morvane.example/morvane.htm?12/15/26 10:30:00 AM";
+// The one file Morvane may write: its settings, under the application's name.
+constexpr char kSettingsFile[] = "config/Morvane/Morvane.conf";
+constexpr auto kSettle = 3s;  // after the request, for the page to be drawn before memory is read
+
+struct Variant {
+  std::string name;
+  std::vector<std::string> command;
+  bool hasWebView;
+  bool asksBeforeExit;
+  std::vector<std::string> environment;  // besides the run's own
+};
+
+struct Run {
+  std::optional<double> mapMs;
+  std::optional<double> cpuToMapMs;  // the main thread's processor time until the map
+  std::optional<double> requestMs;
+  double pssMiB = 0;
+  std::optional<int> exitStatus;
+  std::vector<std::string> strays;
+  std::vector<std::string> filesWritten;
+  std::string requestLine;
+};
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A home and XDG folders of the run's own, so that whatever the program writes shows.
+class ScratchHome {
+ public:
+  ScratchHome() {
+    char pattern[] = "/tmp/startup-bench-XXXXXX";
+    root_ = mkdtemp(pattern);
+    for (const char* folder : {"home", "config", "cache", "data", "state", "runtime", "tmp"}) {
+      std::filesystem::create_directory(root_ / folder);
+    }
+    chmod((root_ / "runtime").c_str(), 0700);
+  }
+  ~ScratchHome() { std::filesystem::remove_all(root_); }
+
+  std::vector<std::string> environment(const std::string& display, int proxyPort) const {
+    return {
+        "DISPLAY=" + display,
+        "HOME=" + (root_ / "home").string(),
+        "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+        "XDG_CACHE_HOME=" + (root_ / "cache").string(),
+        "XDG_DATA_HOME=" + (root_ / "data").string(),
+        "XDG_STATE_HOME=" + (root_ / "state").string(),
+        "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
+        "TMPDIR=" + (root_ / "tmp").string(),
+        "PATH=/usr/bin:/bin",
+        "LANG=C.UTF-8",
+        "QT_QPA_PLATFORM=xcb",
+        // The engine sends every request to the bench's proxy, which notes its arrival.
+        "QTWEBENGINE_CHROMIUM_FLAGS=--proxy-server=http://127.0.0.1:" + std::to_string(proxyPort),
+    };
+  }
+
+  // Every file in the home and XDG folders but the settings.
+  std::vector<std::string> filesBesidesSettings() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+      const std::string file = std::filesystem::relative(entry.path(), root_).string();
+      if (!entry.is_directory() && file != kSettingsFile) {
+        found.push_back(file);
+      }
+    }
+    return found;
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+Run runOnce(const Variant& variant, const XServer& x, WindowWatcher& windows,
+            LoopbackServer& proxy) {
+  Run run;
+  const ScratchHome home;
+  windows.forget();
+  proxy.forget();
+  const auto launched = Clock::now();
+  std::vector<std::string> environment = home.environment(x.display(), proxy.port());
+  environment.insert(environment.end(), variant.environment.begin(), variant.environment.end());
+  const pid_t pid = launch(variant.command, environment);
+
+  const auto mapped = windows.waitForMap(launched + 30s);
+  auto quiet = Clock::now();
+  if (mapped) {
+    run.cpuToMapMs = mainThreadCpuMilliseconds(pid);
+    run.mapMs = millisecondsBetween(launched, mapped->at);
+  }
+  if (variant.hasWebView) {
+    if (const auto request = proxy.waitForRequest(launched + 60s)) {
+      run.requestMs = millisecondsBetween(launched, request->at);
+      run.requestLine = request->requestLine;
+      quiet = request->at;
+    }
+  }
+  std::this_thread::sleep_until(quiet + kSettle);
+  run.pssMiB = static_cast<double>(treePssKiB(pid)) / 1024.0;
+
+  if (mapped) {
+    windows.requestCloseOfShownWindows();
+    if (variant.asksBeforeExit) {
+      if (const auto question = windows.waitForMap(Clock::now() + 10s)) {
+        windows.pressReturn(question->window);  // OK is the default button
+      }
+    }
+  }
+  run.exitStatus = waitForExit(pid, Clock::now() + 20s);
+  std::this_thread::sleep_for(500ms);  // for helpers that outlive their program to be adopted
+  run.strays = killStrayChildren(x.pid());
+  run.filesWritten = home.filesBesidesSettings();
+  return run;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string show(const std::optional<double>& value) {
+  char text[32];
+  if (!value) {
+    return "-";
+  }
+  std::snprintf(text, sizeof text, "%.0f", *value);
+  return text;
+}
+
+// Whether one of the |-separated parts of `only` is part of the name; every name when it is empty.
+bool picked(const std::string& name, const std::string& only) {
+  if (only.empty()) {
+    return true;
+  }
+  for (size_t start = 0;;) {
+    const size_t end = only.find('|', start);
+    if (name.find(only.substr(start, end - start)) != std::string::npos) {
+      return true;
+    }
+    if (end == std::string::npos) {
+      return false;
+    }
+    start = end + 1;
+  }
+}
+
+int bench(int rounds, const std::string& only) {
+  adoptOrphans();
+  const XServer x;
+  WindowWatcher windows(x.display());
+  LoopbackServer proxy;
+  // The bare windows run the engine as it comes; as root it needs its sandbox off, which Morvane
+  // sees to itself.
+  std::vector<std::string> engineAsItComes;
+  if (geteuid() == 0) {
+    engineAsItComes.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
+  }
+  const std::vector<Variant> variants{
+      {"bare Qt window, same controls", {STARTUP_BENCH_BARE}, false, false, {}},
+      {"morvane", {MORVANE_PROGRAM}, true, true, {}},
+      {"bare + web view before show",
+       {STARTUP_BENCH_WEB_VIEW, "before", kPanelAddress},
+       true,
+       false,
+       engineAsItComes},
+      {"bare + web view after show",
+       {STARTUP_BENCH_WEB_VIEW, "after", kPanelAddress},
+       true,
+       false,
+       engineAsItComes},
+  };
+  std::map<std::string, std::vector<Run>> runs;
+  bool clean = true;
+  for (int round = 1; round <= rounds; ++round) {
+    for (const Variant& variant : variants) {
+      if (!picked(variant.name, only)) {
+        continue;
+      }
+      const Run run = runOnce(variant, x, windows, proxy);
+      std::printf("round %d  %-32s map %5s ms  request %5s ms  pss %6.1f MiB  exit %s\n", round,
+                  variant.name.c_str(), show(run.mapMs).c_str(), show(run.requestMs).c_str(),
+                  run.pssMiB, run.exitStatus ? std::to_string(*run.exitStatus).c_str() : "hung");
+      if (variant.hasWebView &&
+          run.requestLine.find("panel.morvane.example") == std::string::npos) {
+        std::printf("    unexpected first request: %s\n", run.requestLine.c_str());
+      }
+      for (const std::string& stray : run.strays) {
+        std::printf("    left running: %s\n", stray.c_str());
+      }
+      if (variant.asksBeforeExit) {
+        for (const std::string& file : run.filesWritten) {
+          std::printf("    wrote: %s\n", file.c_str());
+        }
+        clean = clean && run.exitStatus == 0 && run.strays.empty() && run.filesWritten.empty();
+      }
+      std::fflush(stdout);
+      runs[variant.name].push_back(run);
+    }
+  }
+
+  struct Summary {
+    double mapMedian = 0, mapLeast = 0, cpuToMap = 0, request = 0, pss = 0;
+  };
+  std::map<std::string, Summary> summaries;
+  std::printf(
+      "\nover %d rounds    map ms: median  least  main thread cpu ms to map  "
+      "request ms    pss MiB\n",
+      rounds);
+  for (const Variant& variant : variants) {
+    if (runs[variant.name].empty()) {
+      continue;
+    }
+    std::vector<double> maps, cpus, requests, pss;
+    for (const Run& run : runs[variant.name]) {
+      if (run.mapMs) {
+        maps.push_back(*run.mapMs);
+        cpus.push_back(*run.cpuToMapMs);
+      }
+      if (run.requestMs) {
+        requests.push_back(*run.requestMs);
+      }
+      pss.push_back(run.pssMiB);
+    }
+    Summary& summary = summaries[variant.name];
+    summary = {median(maps), maps.empty() ? 0 : *std::min_element(maps.begin(), maps.end()),
+               median(cpus), median(requests), median(pss)};
+    std::printf("%-32s %6.0f %6.0f %26.0f %11s %10.1f\n", variant.name.c_str(), summary.mapMedian,
+                summary.mapLeast, summary.cpuToMap,
+                variant.hasWebView ? show(summary.request).c_str() : "-", summary.pss);
+  }
+  const auto ratio = [&](const char* of, const char* to, double Summary::*figure) {
+    const auto a = summaries.find(of);
+    const auto b = summaries.find(to);
+    return a == summaries.end() || b == summaries.end() || b->second.*figure == 0
+               ? std::string("-")
+               : std::to_string(a->second.*figure / (b->second.*figure)).substr(0, 4);
+  };
+  const char* bare = "bare Qt window, same controls";
+  const char* withView = "bare + web view after show";
+  // Runs next to each other met the same load: the ratio within each round drifts least with it.
+  std::vector<double> roundRatios;
+  const std::vector<Run>& morvaneRuns = runs["morvane"];
+  const std::vector<Run>& bareRuns = runs[bare];
+  for (size_t i = 0; i < std::min(morvaneRuns.size(), bareRuns.size()); ++i) {
+    if (morvaneRuns[i].mapMs && bareRuns[i].mapMs) {
+      roundRatios.push_back(*morvaneRuns[i].mapMs / *bareRuns[i].mapMs);
+    }
+  }
+  std::printf(
+      "\nmorvane / bare window: map median %s, least %s, median of the rounds' ratios %.2f; "
+      "main thread cpu to map %s\n",
+      ratio("morvane", bare, &Summary::mapMedian).c_str(),
+      ratio("morvane", bare, &Summary::mapLeast).c_str(), median(roundRatios),
+      ratio("morvane", bare, &Summary::cpuToMap).c_str());
+  std::printf(
+      "morvane / bare window with a web view: request %s (before show) %s (after); "
+      "pss %s\n",
+      ratio("morvane", "bare + web view before show", &Summary::request).c_str(),
+      ratio("morvane", withView, &Summary::request).c_str(),
+      ratio("morvane", withView, &Summary::pss).c_str());
+  std::printf("\nmorvane: %s\n", clean
+                                     ? "every run exited with 0 through the exit question, "
+                                       "left no process running and wrote no file but its settings"
+                                     : "see the runs above");
+  return clean ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace startup_bench
+
+int main(int argc, char* argv[]) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+  return startup_bench::bench(std::max(rounds, 1), argc > 2 ? argv[2] : "");
+}

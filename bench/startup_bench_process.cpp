@@ -1,0 +1,142 @@
+// Processes through POSIX and /proc.
+#include "startup_bench_process.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace startup_bench {
+
+namespace {
+
+struct ProcessInfo {
+  pid_t parent = 0;
+  char state = '?';
+  std::string name;
+};
+
+std::map<pid_t, ProcessInfo> allProcesses() {
+  std::map<pid_t, ProcessInfo> processes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+      continue;
+    }
+    // pid (name) state ppid ...; the name may hold spaces and brackets.
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t parent;
+    rest >> state >> parent;
+    processes[std::stoi(name)] = {parent, state, line.substr(open + 1, close - open - 1)};
+  }
+  return processes;
+}
+
+long pssKiB(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.starts_with("Pss:")) {
+      return std::stol(line.substr(4));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void adoptOrphans() {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& variable : environment) {
+    envp.push_back(const_cast<char*>(variable.c_str()));
+  }
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+long treePssKiB(pid_t root) {
+  const std::map<pid_t, ProcessInfo> processes = allProcesses();
+  long total = 0;
+  for (const auto& [pid, info] : processes) {
+    for (pid_t ancestor = pid; ancestor > 1;) {
+      if (ancestor == root) {
+        total += pssKiB(pid);
+        break;
+      }
+      const auto up = processes.find(ancestor);
+      ancestor = up == processes.end() ? 0 : up->second.parent;
+    }
+  }
+  return total;
+}
+
+double mainThreadCpuMilliseconds(pid_t pid) {
+  // The scheduler's own account: nanoseconds on a processor first.
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long onCpu = 0;
+  schedstat >> onCpu;
+  return static_cast<double>(onCpu) / 1e6;
+}
+
+std::optional<int> waitForExit(pid_t pid, Clock::time_point deadline) {
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> killStrayChildren(pid_t expected) {
+  std::vector<std::string> strays;
+  for (const auto& [pid, info] : allProcesses()) {
+    if (info.parent != getpid() || pid == expected) {
+      continue;
+    }
+    if (info.state != 'Z') {  // a helper that has ended only waits to be reaped
+      strays.push_back(info.name + " (" + std::to_string(pid) + ")");
+      kill(pid, SIGKILL);
+    }
+    waitpid(pid, nullptr, 0);
+  }
+  return strays;
+}
+
+}  // namespace startup_bench

@@ -1,0 +1,144 @@
+// Starting Xvfb and reading its map events through Xlib.
+#include "startup_bench_x.h"
+
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace startup_bench {
+
+namespace {
+
+// A window may be gone by the time a request reaches it; that is no reason to stop the bench.
+int ignoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+}  // namespace
+
+XServer::XServer() {
+  int displayPipe[2];
+  if (pipe(displayPipe) != 0) {
+    throw std::runtime_error("no pipe for Xvfb");
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(displayPipe[0]);
+    const std::string fd = std::to_string(displayPipe[1]);
+    freopen("/dev/null", "w", stderr);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(displayPipe[1]);
+  std::string number;
+  char c;
+  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') {
+    number += c;
+  }
+  close(displayPipe[0]);
+  if (number.empty()) {
+    throw std::runtime_error("Xvfb did not start");
+  }
+  display_ = ":" + number;
+}
+
+XServer::~XServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+WindowWatcher::WindowWatcher(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  if (display_ == nullptr) {
+    throw std::runtime_error("cannot open display " + display);
+  }
+  XSetErrorHandler(ignoreXErrors);
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+  wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  XSync(display_, False);
+}
+
+WindowWatcher::~WindowWatcher() {
+  XCloseDisplay(display_);
+}
+
+void WindowWatcher::forget() {
+  XSync(display_, False);
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+  }
+}
+
+std::optional<MappedWindow> WindowWatcher::waitForMap(Clock::time_point deadline) {
+  for (;;) {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_) &&
+          !event.xmap.override_redirect) {
+        return MappedWindow{event.xmap.window, Clock::now()};
+      }
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      return std::nullopt;
+    }
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left));
+  }
+}
+
+void WindowWatcher::requestCloseOfShownWindows() {
+  Window root;
+  Window parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable && !attributes.override_redirect) {
+      requestClose(children[i]);
+    }
+  }
+  XFree(children);
+  XFlush(display_);
+}
+
+void WindowWatcher::requestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = wmProtocols_;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+}
+
+void WindowWatcher::pressReturn(Window window) {
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  XEvent event{};
+  event.xkey.display = display_;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display_);
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = XKeysymToKeycode(display_, XK_Return);
+  for (const int type : {KeyPress, KeyRelease}) {
+    event.type = type;
+    XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  }
+  XFlush(display_);
+}
+
+}  // namespace startup_bench

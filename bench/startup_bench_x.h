@@ -1,0 +1,66 @@
+// The startup bench's X side: an Xvfb of its own, and the top-level windows that map on it.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace startup_bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Xvfb on a display it chose itself, for as long as the object lives.
+class XServer {
+ public:
+  XServer();
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& display() const { return display_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct MappedWindow {
+  Window window;
+  Clock::time_point at;  // when the map reached us
+};
+
+// Watches top-level windows being mapped, and talks to them as a window manager and a keyboard
+// would.
+class WindowWatcher {
+ public:
+  explicit WindowWatcher(const std::string& display);
+  ~WindowWatcher();
+  WindowWatcher(const WindowWatcher&) = delete;
+  WindowWatcher& operator=(const WindowWatcher&) = delete;
+
+  // Forgets the windows mapped so far.
+  void forget();
+
+  // The next top-level window that maps before the deadline.
+  std::optional<MappedWindow> waitForMap(Clock::time_point deadline);
+
+  // Asks every shown top-level window to close, as a window manager's close button does. A window
+  // that turned to OpenGL after it was shown is a new window by then.
+  void requestCloseOfShownWindows();
+
+  // Presses and releases Return in the window.
+  void pressReturn(Window window);
+
+ private:
+  void requestClose(Window window);
+
+  Display* display_;
+  Atom wmProtocols_;
+  Atom wmDeleteWindow_;
+};
+
+}  // namespace startup_bench

@@ -1,0 +1,51 @@
+// WebBrowser1 as the program holds it. The engine comes from a plugin loaded just after the
+// window is first drawn, so the player never waits for it; an address asked for before then is
+// held and loaded once the engine runs. Without the plugin the placeholder stays and addresses go
+// nowhere: the puzzle runs on.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "platform/web_view.h"
+
+class QWidget;
+
+namespace morvane {
+
+class PluginWebView final : public QObject, public WebView {
+  Q_OBJECT
+
+ public:
+  // The folders the plugin is looked for in, in this order.
+  explicit PluginWebView(QStringList pluginFolders);
+  ~PluginWebView() override;
+
+  // Settles what Qt and the engine read once, when they start. Call before the application object
+  // exists, while the program still runs on one thread.
+  static void prepareProcess();
+
+  void navigate(const QString& address) override;
+
+  // Starts the engine inside `placeholder` right after the placeholder is first painted.
+  void startAfterFirstPaint(QWidget& placeholder);
+
+  bool engineStarted() const { return engine_ != nullptr; }
+  bool engineMissing() const { return engineMissing_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void startEngine();
+
+  QStringList pluginFolders_;
+  QPointer<QWidget> placeholder_;
+  std::unique_ptr<WebView> engine_;
+  QString heldAddress_;
+  bool engineMissing_ = false;  // the plugin was looked for and could not start
+};
+
+}  // namespace morvane

@@ -1,0 +1,22 @@
+// The web view plugin's entry: the program finds it by its interface and asks it for WebBrowser1.
+#include <QObject>
+
+#include "platform/web_engine_view.h"
+#include "platform/web_view_factory.h"
+
+namespace morvane {
+
+class WebEnginePlugin final : public QObject, public WebViewFactory {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID MorvaneWebViewFactory_iid)
+  Q_INTERFACES(morvane::WebViewFactory)
+
+ public:
+  std::unique_ptr<WebView> createWebView(QWidget& placeholder) override {
+    return std::make_unique<WebEngineView>(placeholder);
+  }
+};
+
+}  // namespace morvane
+
+#include "web_engine_plugin.moc"

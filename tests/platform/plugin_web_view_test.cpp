@@ -1,0 +1,32 @@
+// Without the web engine's plugin the window goes on without a web view.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include "platform/plugin_web_view.h"
+
+namespace morvane::testing {
+namespace {
+
+TEST(PluginWebView, WithoutThePluginThePlaceholderStaysAndAddressesGoNowhere) {
+  QWidget window;
+  QWidget placeholder(&window);
+  placeholder.resize(100, 100);
+  PluginWebView web({QStringLiteral("/nonexistent/morvane")});
+  web.startAfterFirstPaint(placeholder);
+  web.navigate(QStringLiteral("https://panel.morvane.example/morvane.htm?1/1/27"));
+
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(50);
+
+  EXPECT_TRUE(web.engineMissing());
+  EXPECT_FALSE(web.engineStarted());
+  EXPECT_TRUE(placeholder.children().isEmpty());
+  web.navigate(QStringLiteral("https://panel.morvane.example/morvane.htm?1/2/27"));
+  EXPECT_TRUE(placeholder.children().isEmpty());
+}
+
+}  // namespace
+}  // namespace morvane::testing
