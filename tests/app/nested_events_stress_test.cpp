@@ -74,7 +74,18 @@ class NestedEventStorm : public FormFixture {
         form->walks().toggleStop();  // "Stop" is never shown; its handler is all there is
         break;
       case 8:
-        form->secondsCounter().tick();
+        // One of the timers' ticks: the seconds counter, the panel's refresh, the timed pages.
+        switch (storm_() % 3) {
+          case 0:
+            form->secondsCounter().tick();
+            break;
+          case 1:
+            form->webPanel().refreshTick();
+            break;
+          default:
+            form->timedPages().tick();
+            break;
+        }
         break;
       case 9: {
         const bool scrambling = !controls.Command1->isEnabled();
