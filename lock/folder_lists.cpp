@@ -6,12 +6,31 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QStorageInfo>
-#include <QStyle>
 
 namespace morvane {
 
 namespace {
+
+// Folder pictures of our own. The style's would be looked up in the desktop's icon themes, which
+// took a quarter of the program's start before its window showed.
+QIcon folderIcon(bool open) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(128, 96, 16));
+  painter.setBrush(QColor(232, 192, 72));
+  painter.drawRect(1, 2, 6, 2);
+  painter.drawRect(1, 4, 13, 10);
+  if (open) {
+    painter.setBrush(QColor(248, 224, 136));
+    painter.drawPolygon(QPolygon({QPoint(4, 7), QPoint(15, 7), QPoint(13, 14), QPoint(1, 14)}));
+  }
+  return QIcon(pixmap);
+}
 
 // The folders from the root down to `folder`, itself included.
 QStringList chainTo(const QString& folder) {
@@ -67,8 +86,8 @@ void FolderLists::openFolder(const QString& folder) {
 void FolderLists::fillFolders() {
   // Like the folder lists of old: the chain down to the open folder, then its subfolders, each a
   // step further in.
-  const QIcon open = dir1_.style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = dir1_.style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QIcon open = folderIcon(true);
+  const QIcon closed = folderIcon(false);
   const auto add = [this](const QIcon& icon, const QString& path, qsizetype depth) {
     auto* item = new QListWidgetItem(icon, QString(depth * 2, u' ') + folderName(path), &dir1_);
     item->setData(kPathRole, path);
