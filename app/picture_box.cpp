@@ -26,8 +26,14 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), palette().color(QPalette::Base));
   painter.drawPixmap(0, 0, picture_);
   if (border_) {
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The outline a one-pixel pen would draw, as four filled strips: stroking it costs several
+    // times more, and the blank is drawn again at every move of a scramble.
+    const QColor ink = palette().color(QPalette::WindowText);
+    const QRect box = rect();
+    painter.fillRect(box.left(), box.top(), box.width(), 1, ink);
+    painter.fillRect(box.left(), box.bottom(), box.width(), 1, ink);
+    painter.fillRect(box.left(), box.top(), 1, box.height(), ink);
+    painter.fillRect(box.right(), box.top(), 1, box.height(), ink);
   }
 }
 

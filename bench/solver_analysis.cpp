@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "bench/no_event_pump.h"
+#include "bench/no_settings.h"
+#include "bench/no_web.h"
 #include "platform/clock.h"
 #include "platform/clock_seeded_random.h"
 #include "platform/event_pump.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_event_pump.h"
-#include "platform/settings_store.h"
 #include "platform/shell_open.h"
 #include "platform/twips.h"
 #include "platform/web_view.h"
@@ -30,6 +32,10 @@
 namespace {
 
 using namespace morvane;
+using bench::NoEventPump;
+using bench::NoSettings;
+using bench::NoShellOpen;
+using bench::NoWebView;
 
 // The seed is the clock's one reading, so the generator, and with it each run, repeats exactly.
 class SeedClock final : public Clock {
@@ -48,33 +54,6 @@ class UnattendedBoxes final : public MessageBoxes {
  public:
   void inform(const QString&) override {}
   bool confirm(const QString&) override { return false; }
-};
-
-// Nobody clicks during the runs, so letting events run changes no outcome, only the time.
-class NoEventPump final : public EventPump {
- public:
-  bool pump() override { return true; }
-  void endProgram() override {}
-  bool ending() const override { return false; }
-};
-
-// The runs keep no password and leave the player's settings alone.
-class NoSettings final : public SettingsStore {
- public:
-  std::optional<QString> read(const QString&) override { return std::nullopt; }
-  void write(const QString&, const QString&) override {}
-  Status status() const override { return Status::Ok; }
-};
-
-// The web panel and the timed pages go nowhere: the runs stay off the network and the desktop.
-class NoWebView final : public WebView {
- public:
-  void navigate(const QString&) override {}
-};
-
-class NoShellOpen final : public ShellOpen {
- public:
-  void open(const QString&, ShowState) override {}
 };
 
 struct Options {

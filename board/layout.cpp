@@ -85,6 +85,15 @@ void BoardLayout::SetDefaults() {
 }
 
 void BoardLayout::layOut() {
+  struct Running {
+    explicit Running(int& count) : count_(count) { ++count_; }
+    ~Running() { --count_; }
+    int& count_;
+  } running(runningLayouts_);
+  layOutPasses();
+}
+
+void BoardLayout::layOutPasses() {
   PictureBox& blank = board_.blank();
   for (int k = 0; k < kTileCount; ++k) {
     if (!pump_.pump()) {

@@ -33,13 +33,19 @@ class BoardLayout {
   void SetDefaults();
   void layOut();
 
+  // While a layout runs the board is half in the old arrangement and half in the new one.
+  bool inProgress() const { return runningLayouts_ > 0; }
+
  private:
+  void layOutPasses();
+
   Board& board_;
   QWidget& frame1_;
   const PictureClip& clip_;
   TileSize& tileSize_;
   EventPump& pump_;
   TileNames& names_;
+  int runningLayouts_ = 0;  // a layout may run inside another's event pumping
 };
 
 }  // namespace morvane

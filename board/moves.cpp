@@ -58,20 +58,27 @@ Exchange decideExchange(Place tile, Place blank, TileSize size) {
 }
 
 Moves::Moves(Board& board, const TileSize& tileSize, const QAbstractButton& Command1,
-             QTimer& Timer2, EventPump& pump, MessageBoxes& boxes, TileNames& names)
+             QTimer& Timer2, EventPump& pump, MessageBoxes& boxes, TileNames& names,
+             const BoardLayout& layout)
     : board_(board),
       tileSize_(tileSize),
       command1_(Command1),
       timer2_(Timer2),
       pump_(pump),
       boxes_(boxes),
-      names_(names) {}
+      names_(names),
+      layout_(layout) {}
 
 void Moves::tileClick(std::int16_t t) {
   assert(t >= 1 && t <= kTileCount);
   PictureBox& tile = board_.tile(t);
   PictureBox& blank = board_.blank();
-  const Exchange exchange = decideExchange(placeOf(tile), placeOf(blank), tileSize_);
+  // A click handled while the board is being laid out would move a tile the layout has already
+  // placed, or one it never places again (the first row keeps its Top), and leave two tiles in
+  // one cell: it moves nothing then.
+  const Exchange exchange = layout_.inProgress()
+                                ? Exchange::None
+                                : decideExchange(placeOf(tile), placeOf(blank), tileSize_);
   switch (exchange) {
     case Exchange::Lefts: {
       const float blankLeft = leftOf(blank);

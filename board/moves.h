@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/grid.h"
+#include "board/layout.h"
 #include "board/tile_names.h"
 
 class QAbstractButton;
@@ -30,7 +31,7 @@ Exchange decideExchange(Place tile, Place blank, TileSize size);
 class Moves {
  public:
   Moves(Board& board, const TileSize& tileSize, const QAbstractButton& Command1, QTimer& Timer2,
-        EventPump& pump, MessageBoxes& boxes, TileNames& names);
+        EventPump& pump, MessageBoxes& boxes, TileNames& names, const BoardLayout& layout);
   virtual ~Moves() = default;
 
   // The click on tile t (1..19), from the player, the scramble or the solver alike. Virtual so
@@ -51,6 +52,7 @@ class Moves {
   EventPump& pump_;
   MessageBoxes& boxes_;
   TileNames& names_;
+  const BoardLayout& layout_;
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cstdint>
 
 namespace morvane {
 
@@ -11,6 +12,11 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual QDateTime now() const = 0;
+
+  // Milliseconds since local midnight: the time of day of now(), which a clock may read more
+  // cheaply than the whole date and time.
+  virtual std::int32_t msecsSinceStartOfDay() const { return now().time().msecsSinceStartOfDay(); }
+
   virtual QLocale locale() const = 0;
 };
 

@@ -21,7 +21,7 @@ ClockSeededRandom::ClockSeededRandom(const Clock& clock)
     : clock_(clock), state_(mix(static_cast<std::uint64_t>(clock.now().toMSecsSinceEpoch()))) {}
 
 void ClockSeededRandom::reseedFromClock() {
-  const auto reading = static_cast<std::uint64_t>(clock_.now().time().msecsSinceStartOfDay());
+  const auto reading = static_cast<std::uint64_t>(clock_.msecsSinceStartOfDay());
   // The earlier state stays in: equal readings give different seeds.
   state_ = mix(state_ ^ (reading * kGoldenGamma));
 }

@@ -8,6 +8,7 @@ namespace morvane {
 class SystemClock final : public Clock {
  public:
   QDateTime now() const override { return QDateTime::currentDateTime(); }
+  std::int32_t msecsSinceStartOfDay() const override;
   QLocale locale() const override { return QLocale::system(); }
 };
 

@@ -57,6 +57,20 @@ TEST_F(LayoutTest, StartupAgainPutsAShuffledBoardBackIncludingTheFirstRow) {
   expectSolvedGrid(board(), 1230, 1470);
 }
 
+TEST_F(LayoutTest, AClickHandledWhileTheBoardIsLaidOutMovesNothing) {
+  click(15);
+  click(10);
+  ASSERT_EQ(blankCell(), (Cell{1, 4}));
+  // At the sixth pass tile 5 already stands at the end of the first row, just above the blank,
+  // whose place the layout sets only in its last passes. Moved there, it would keep the Top of
+  // the second row, which the layout then gives tile 10 as well.
+  pump.onPump(6, [this] { click(5); });
+
+  form->load();
+
+  expectSolvedGrid(board(), 1230, 1470);
+}
+
 TEST_F(LayoutTest, EventsRunAtTheStartOfEachOfTheNineteenPasses) {
   const int before = pump.pumps();
   form->boardLayout().layOut();

@@ -15,20 +15,6 @@ constexpr float kDrawForTile19 = 0.96f;  // floor(0.96 x 19) + 1
 
 class ScrambleTest : public FormFixture {
  protected:
-  void expectGridWhole() {
-    std::set<std::pair<int, int>> cells;
-    const TileSize size = form->tileSize();
-    for (int t = 0; t <= kTileCount; ++t) {
-      const QWidget& box = t == 0 ? static_cast<QWidget&>(board().blank()) : board().tile(t);
-      EXPECT_EQ(std::fmod(leftOf(box), size.TileWidthInt), 0) << t;
-      EXPECT_EQ(std::fmod(topOf(box), size.TileHeightInt), 0) << t;
-      const Cell cell = cellOf(box);
-      EXPECT_TRUE(cell.row >= 0 && cell.row < kRows && cell.column >= 0 && cell.column < kColumns);
-      cells.insert({cell.row, cell.column});
-    }
-    EXPECT_EQ(cells.size(), 20u);
-  }
-
   QPushButton& command1() { return *form->controls().Command1; }
 };
 
@@ -42,7 +28,7 @@ TEST_F(ScrambleTest, MakesExactlyTenThousandDrawsEachAfterAPumpAndAReseed) {
   EXPECT_EQ(random.draws, 10000u);
   EXPECT_EQ(random.reseeds, 10000u);
   EXPECT_EQ(pump.pumps() - pumpsBefore, 10000);
-  expectGridWhole();
+  EXPECT_TRUE(gridIsWhole());
 }
 
 TEST_F(ScrambleTest, TheButtonIsDisabledWhileItRunsThenTheCountStartsAtZero) {
@@ -83,7 +69,7 @@ TEST_F(ScrambleTest, APlayersClickInTheMiddleIsHandledAndTheGridStaysWhole) {
 
   EXPECT_EQ(cellOfTile(19), (Cell{3, 4}));
   EXPECT_EQ(blankCell(), (Cell{3, 3}));
-  expectGridWhole();
+  EXPECT_TRUE(gridIsWhole());
 }
 
 TEST_F(ScrambleTest, ScramblingAgainWhileTheCountRunsRestartsItAtZero) {

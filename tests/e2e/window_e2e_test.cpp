@@ -1,15 +1,19 @@
 // End-to-end checks of the real program: it runs on a private X server, the test looks at its
-// window, clicks a tile with the pointer and closes it the way a window manager would.
+// window, clicks and types with the pointer and keys and closes it the way a window manager would.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,8 +36,8 @@ constexpr int kRows = 4;
 constexpr int kColumns = 5;
 constexpr int kTileCount = 19;
 
-QRect cellRect(int row, int column) {
-  return {column * kTileWidth, row * kTileHeight, kTileWidth, kTileHeight};
+QRect cellRect(int row, int column, QSize size = {kTileWidth, kTileHeight}) {
+  return {column * size.width(), row * size.height(), size.width(), size.height()};
 }
 
 // Well inside the cell, clear of the blank's 1 px border and of any rounding at the edges.
@@ -43,6 +47,43 @@ QRect interiorOf(const QRect& cell) {
 
 const QRect kBlankHome = cellRect(3, 4);
 const QRect kTile19Home = cellRect(3, 3);
+const QRect kBoard = cellRect(0, 0).united(cellRect(kRows - 1, kColumns - 1));
+
+// The side panel's controls beside the built-in picture's board.
+const QPoint kPutItBack{541, 28};
+const QPoint kPictureFileField{497, 57};  // Text1
+const QPoint kChangePicture{497, 80};
+const QPoint kPasswordField{497, 121};          // Text2
+const QPoint kNewPasswordField{497, 145};       // Text3
+const QPoint kNewPasswordAgainField{497, 169};  // Text4
+const QPoint kOk{465, 192};
+const QPoint kChangePassword{501, 216};
+// The password panel from its first field to its last button: it covers the file list when open.
+const QRect kPasswordPanel{QPoint(433, 112), QPoint(569, 224)};
+
+// A chosen picture of 60 px cells. A tile is larger than its cell's picture, by the margin the
+// layout gives every tile, and the side panel follows the narrower board.
+constexpr QSize kChosenCell{60, 60};
+constexpr QSize kChosenTile{66, 66};
+constexpr int kPanelShift = kColumns * (kTileWidth - kChosenTile.width());
+
+QRgb chosenCellColour(int k) {
+  return qRgb(20 + 10 * k, 200 - 8 * k, k % 2 != 0 ? 40 : 160);
+}
+
+QRect chosenCellRect(int k, QSize size) {
+  return cellRect(k / kColumns, k % kColumns, size);
+}
+
+QImage chosenPicture() {
+  QImage picture(kColumns * kChosenCell.width(), kRows * kChosenCell.height(),
+                 QImage::Format_RGB32);
+  QPainter painter(&picture);
+  for (int k = 0; k < kRows * kColumns; ++k) {
+    painter.fillRect(chosenCellRect(k, kChosenCell), QColor(chosenCellColour(k)));
+  }
+  return picture;
+}
 
 std::string describe(const QByteArray& bytes) {
   return bytes.trimmed().toStdString();
@@ -66,6 +107,17 @@ bool waitUntil(const std::function<bool()>& condition, milliseconds timeout) {
     }
     QThread::msleep(50);
   }
+}
+
+// Settings, caches and data of everything the test starts go to `home`, never to the user's own,
+// and no machine-wide settings of the program are found.
+void useHome(QProcessEnvironment& environment, const QString& home) {
+  environment.insert(QStringLiteral("HOME"), home);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/machine-config"));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
 }
 
 void stopProcess(QProcess& process) {
@@ -120,6 +172,13 @@ class XServer {
       installed_ = false;
       return;
     }
+    if (!home_.isValid()) {
+      error_ = "no temporary folder for the X server's home: " + home_.errorString().toStdString();
+      return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    useHome(environment, home_.path());
+    process_.setProcessEnvironment(environment);
     // -displayfd 1: the server picks a free display and writes its number to stdout once it
     // accepts connections. -noreset keeps it up while no client is connected between tests.
     process_.setReadChannel(QProcess::StandardOutput);
@@ -163,6 +222,7 @@ class XServer {
   }
 
  private:
+  QTemporaryDir home_;
   QProcess process_;
   bool installed_ = true;
   std::string error_;
@@ -227,6 +287,16 @@ bool isPlain(const QImage& image, const QRect& area) {
   return true;
 }
 
+std::string rgb(QRgb colour) {
+  return '(' + std::to_string(qRed(colour)) + ',' + std::to_string(qGreen(colour)) + ',' +
+         std::to_string(qBlue(colour)) + ')';
+}
+
+std::string describe(const QRect& area) {
+  return "(" + std::to_string(area.left()) + "," + std::to_string(area.top()) + ")-(" +
+         std::to_string(area.right()) + "," + std::to_string(area.bottom()) + ")";
+}
+
 bool isLight(QRgb colour) {
   return qRed(colour) >= 224 && qGreen(colour) >= 224 && qBlue(colour) >= 224;
 }
@@ -261,10 +331,13 @@ class MorvaneWindow : public testing::Test {
     ASSERT_FALSE(import_.isEmpty()) << "ImageMagick's import is not installed; the test needs it "
                                        "to take pictures of the window";
     ASSERT_TRUE(runtimeDir_.isValid());
+    ASSERT_TRUE(home_.isValid()) << "no temporary home folder: "
+                                 << home_.errorString().toStdString();
 
     environment_ = server->environment();
     environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+    useHome(environment_, home_.path());
     program_.setProcessEnvironment(environment_);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     endWithTest(program_);
@@ -346,7 +419,8 @@ class MorvaneWindow : public testing::Test {
     waitUntil(
         [&] {
           const QImage current = picture();
-          if (!current.isNull() && current == last && ready(current)) {
+          if (!current.isNull() && current.size() == kClientSize && current == last &&
+              ready(current)) {
             settled = current;
             return true;
           }
@@ -362,20 +436,75 @@ class MorvaneWindow : public testing::Test {
     ASSERT_TRUE(close.ok) << close.error;
   }
 
-  // The key goes through the real keyboard path, so the box must hold the focus first.
-  void pressKeyInBox(const char* key) {
-    ASSERT_TRUE(waitUntil([this] { return findWindows() && box_.has_value(); }, 5s))
-        << "no question box was mapped within 5 s of the close request";
-    const qulonglong box = *box_;
+  void click(QPoint place, const std::string& what) {
+    const ToolRun click =
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id(window_),
+                 QString::number(place.x()), QString::number(place.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    ASSERT_TRUE(click.ok) << "clicking " << what << ": " << click.error;
+  }
+
+  // Keys go through the real keyboard path, to the window holding the focus.
+  void waitForFocus(qulonglong window, const std::string& what) {
     ASSERT_TRUE(waitUntil(
         [&] {
           const ToolRun focus = xdotool({QStringLiteral("getwindowfocus")});
-          return focus.ok && focus.out.trimmed().toULongLong() == box;
+          return focus.ok && focus.out.trimmed().toULongLong() == window;
         },
         5s))
-        << "the question box " << box << " did not get the keyboard focus within 5 s";
-    const ToolRun press = xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+        << what << " (window " << window << ") did not get the keyboard focus within 5 s";
+  }
+
+  void pressKey(const QString& key) {
+    const ToolRun press = xdotool({QStringLiteral("key"), key});
     ASSERT_TRUE(press.ok) << press.error;
+  }
+
+  // Replaces what the field holds.
+  void typeInto(QPoint field, const QString& text, const std::string& what) {
+    ASSERT_NO_FATAL_FAILURE(click(field, what));
+    ASSERT_NO_FATAL_FAILURE(waitForFocus(window_, "the window, after clicking " + what + ","));
+    ASSERT_NO_FATAL_FAILURE(pressKey(QStringLiteral("ctrl+a")));
+    const ToolRun type =
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    ASSERT_TRUE(type.ok) << "typing into " << what << ": " << type.error;
+  }
+
+  void waitForBox(const std::string& box) {
+    ASSERT_TRUE(waitUntil([this] { return findWindows() && box_.has_value(); }, 5s))
+        << "no " << box << " was mapped within 5 s";
+  }
+
+  void waitForNoBox(const std::string& after) {
+    ASSERT_TRUE(waitUntil([this] { return findWindows() && !box_.has_value(); }, 5s))
+        << "a box was still up 5 s after " << after;
+  }
+
+  void pressKeyInBox(const char* key, const std::string& box) {
+    ASSERT_NO_FATAL_FAILURE(waitForBox(box));
+    ASSERT_NO_FATAL_FAILURE(waitForFocus(*box_, "the " + box));
+    ASSERT_NO_FATAL_FAILURE(pressKey(QString::fromLatin1(key)));
+  }
+
+  // One of the program's messages, titled "Morvane", is answered with Return. Its text cannot be
+  // read from outside; what the program does next tells which one it was.
+  void answerMessage(const std::string& message) {
+    const std::string box = "box \"" + message + "\"";
+    ASSERT_NO_FATAL_FAILURE(waitForBox(box));
+    const ToolRun title = xdotool({QStringLiteral("getwindowname"), id(*box_)});
+    ASSERT_TRUE(title.ok) << title.error;
+    EXPECT_EQ(describe(title.out), "Morvane") << "the title of the " << box;
+    ASSERT_NO_FATAL_FAILURE(pressKeyInBox("Return", box));
+    ASSERT_NO_FATAL_FAILURE(waitForNoBox("Return in the " + box));
+  }
+
+  // A message would be up by now: it comes before what the test waited for.
+  void expectNoBox(const std::string& after) {
+    EXPECT_TRUE(findWindows() && !box_.has_value()) << "a message box came up after " << after;
+  }
+
+  QString settingsFile() const {
+    return home_.filePath(QStringLiteral(".config/Morvane/Morvane.conf"));
   }
 
   static QString id(qulonglong window) { return QString::number(window); }
@@ -383,6 +512,7 @@ class MorvaneWindow : public testing::Test {
   QString xdotool_;
   QString import_;
   QTemporaryDir runtimeDir_;
+  QTemporaryDir home_;
   QProcessEnvironment environment_;
   QProcess program_;
   qulonglong window_ = 0;
@@ -392,9 +522,8 @@ class MorvaneWindow : public testing::Test {
 TEST_F(MorvaneWindow, OpensWithItsTitleSizeAndTheBoardInSolvedOrder) {
   EXPECT_EQ(windowSize(), kClientSize);
 
-  const QImage shot = settledPicture([](const QImage& image) {
-    return image.size() == kClientSize && looksBlank(image, kBlankHome);
-  });
+  const QImage shot =
+      settledPicture([](const QImage& image) { return looksBlank(image, kBlankHome); });
   ASSERT_FALSE(shot.isNull()) << "within 10 s the window never showed a steady picture with the "
                                  "blank (light box, dark frame) at row 3, column 4";
 
@@ -411,24 +540,17 @@ TEST_F(MorvaneWindow, OpensWithItsTitleSizeAndTheBoardInSolvedOrder) {
 }
 
 TEST_F(MorvaneWindow, ClickOnTheTileLeftOfTheBlankSlidesItIn) {
-  const QImage before = settledPicture([](const QImage& image) {
-    return image.size() == kClientSize && looksBlank(image, kBlankHome);
-  });
+  const QImage before =
+      settledPicture([](const QImage& image) { return looksBlank(image, kBlankHome); });
   ASSERT_FALSE(before.isNull()) << "the board never showed the blank at row 3, column 4";
   ASSERT_FALSE(looksBlank(before, kTile19Home));
 
-  const QPoint middle = kTile19Home.center();
-  const ToolRun click =
-      xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id(window_),
-               QString::number(middle.x()), QString::number(middle.y()), QStringLiteral("click"),
-               QStringLiteral("1")});
-  ASSERT_TRUE(click.ok) << click.error;
+  ASSERT_NO_FATAL_FAILURE(click(kTile19Home.center(), "tile 19"));
 
   // The tile keeps its picture when it moves, so its old pixels reappear one cell to the right.
   const QImage tile19 = before.copy(interiorOf(kTile19Home));
-  const QImage after = settledPicture([&](const QImage& image) {
-    return image.size() == kClientSize && image.copy(interiorOf(kBlankHome)) == tile19;
-  });
+  const QImage after = settledPicture(
+      [&](const QImage& image) { return image.copy(interiorOf(kBlankHome)) == tile19; });
   ASSERT_FALSE(after.isNull()) << "within 10 s of the click tile 19's picture did not appear at "
                                   "row 3, column 4";
   EXPECT_TRUE(looksBlank(after, kTile19Home)) << "row 3, column 3 does not show the blank";
@@ -447,17 +569,16 @@ TEST_F(MorvaneWindow, ClickOnTheTileLeftOfTheBlankSlidesItIn) {
 
 TEST_F(MorvaneWindow, CloseRequestAsksCancelKeepsItOpenOkEndsItCleanly) {
   ASSERT_NO_FATAL_FAILURE(requestClose());
-  ASSERT_NO_FATAL_FAILURE(pressKeyInBox("Escape"));
+  ASSERT_NO_FATAL_FAILURE(pressKeyInBox("Escape", "question box after the close request"));
   ASSERT_FALSE(program_.waitForFinished(500)) << "Cancel ended the program";
-  ASSERT_TRUE(waitUntil([this] { return findWindows() && !box_.has_value(); }, 5s))
-      << "the question box stayed up after Escape";
+  ASSERT_NO_FATAL_FAILURE(waitForNoBox("Escape in the question box"));
   ASSERT_TRUE(windowViewable()) << "Cancel took the window down";
 
   // Whatever the program started must end with it.
   const std::vector<qint64> children = descendantsOf(program_.processId());
 
   ASSERT_NO_FATAL_FAILURE(requestClose());
-  ASSERT_NO_FATAL_FAILURE(pressKeyInBox("Return"));
+  ASSERT_NO_FATAL_FAILURE(pressKeyInBox("Return", "question box after the close request"));
   ASSERT_TRUE(program_.waitForFinished(5000)) << "OK did not end the program within 5 s";
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0);
@@ -478,6 +599,110 @@ TEST_F(MorvaneWindow, CloseRequestAsksCancelKeepsItOpenOkEndsItCleanly) {
     ADD_FAILURE() << "child process " << pid << " outlived the program";
     ::kill(static_cast<pid_t>(pid), SIGKILL);
   }
+}
+
+// The store is the user's alone and holds the password's salted hash, never the password.
+void expectStoredAsHash(const QString& store, const QByteArray& password) {
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &status), 0)
+      << store.toStdString() << " was not written";
+  EXPECT_EQ(status.st_mode & 07777, 0600u)
+      << store.toStdString() << " has mode " << std::oct << (status.st_mode & 07777);
+  QFile file(store);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << store.toStdString() << " cannot be read";
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.startsWith("LQ=") || text.contains("\nLQ="))
+      << "no LQ= line in " << store.toStdString() << ":\n"
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(password)) << store.toStdString() << " holds the password";
+  const QString stored = QSettings(store, QSettings::IniFormat).value("Opt/LQ").toString();
+  EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$")))
+      << "LQ is not an Argon2id hash: " << stored.toStdString();
+}
+
+TEST_F(MorvaneWindow, SetsAPasswordThenAppliesAPictureOfAnotherSizeOnlyWithIt) {
+  ASSERT_FALSE(QFileInfo::exists(settingsFile()))
+      << "the settings were stored before the first start";
+  const QImage start =
+      settledPicture([](const QImage& image) { return looksBlank(image, kBlankHome); });
+  ASSERT_FALSE(start.isNull()) << "the board never showed the blank at row 3, column 4";
+
+  // Nothing stored: the empty password lets a new one be set.
+  ASSERT_NO_FATAL_FAILURE(click(kPutItBack, "\"Put it Back\""));
+  const QImage opened = settledPicture([&](const QImage& image) {
+    return image.copy(kPasswordPanel) != start.copy(kPasswordPanel);
+  });
+  ASSERT_FALSE(opened.isNull()) << "\"Put it Back\" did not open the password panel within 10 s";
+  const QImage panel = opened.copy(kPasswordPanel);
+  ASSERT_NO_FATAL_FAILURE(click(kChangePassword, "\"Change Password\""));
+  ASSERT_NO_FATAL_FAILURE(typeInto(kNewPasswordField, QStringLiteral("Sesame"), "Text3"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(kNewPasswordAgainField, QStringLiteral("Sesame"), "Text4"));
+  ASSERT_NO_FATAL_FAILURE(click(kOk, "OK"));
+  ASSERT_NO_FATAL_FAILURE(answerMessage("Password Changed"));
+  ASSERT_NO_FATAL_FAILURE(expectStoredAsHash(settingsFile(), "Sesame"));
+
+  // The chosen picture is held; the tiles keep the built-in one until the password is given.
+  const QString file = home_.filePath(QStringLiteral("cells.bmp"));
+  ASSERT_FALSE(file.contains(u' ')) << "the picture's path holds a space: " << file.toStdString();
+  ASSERT_TRUE(chosenPicture().save(file, "BMP")) << "cannot write " << file.toStdString();
+  ASSERT_NO_FATAL_FAILURE(typeInto(kPictureFileField, file, "Text1"));
+  ASSERT_NO_FATAL_FAILURE(click(kChangePicture, "\"Change Picture\""));
+  const QImage chosen =
+      settledPicture([&](const QImage& image) { return image.copy(kPasswordPanel) == panel; });
+  ASSERT_FALSE(chosen.isNull()) << "\"Change Picture\" did not open the password panel within 10 s"
+                                << (findWindows() && box_.has_value() ? "; a message box is up"
+                                                                      : "");
+  expectNoBox("\"Change Picture\"");
+  EXPECT_EQ(chosen.copy(kBoard), start.copy(kBoard)) << "the tiles changed before the password";
+
+  // Letter case counts.
+  ASSERT_NO_FATAL_FAILURE(typeInto(kPasswordField, QStringLiteral("sesame"), "Text2"));
+  ASSERT_NO_FATAL_FAILURE(click(kOk, "OK"));
+  ASSERT_NO_FATAL_FAILURE(answerMessage("Password Incorrect"));
+  const QImage refused =
+      settledPicture([&](const QImage& image) { return image.copy(kBoard) == start.copy(kBoard); });
+  ASSERT_FALSE(refused.isNull()) << "after the wrong password the board did not show as before "
+                                    "within 10 s";
+
+  ASSERT_NO_FATAL_FAILURE(click(kPutItBack, "\"Put it Back\""));
+  ASSERT_NO_FATAL_FAILURE(typeInto(kPasswordField, QStringLiteral("Sesame"), "Text2"));
+  ASSERT_NO_FATAL_FAILURE(click(kOk, "OK"));
+  const QRect blank = chosenCellRect(kTileCount, kChosenTile);
+  const QImage applied = settledPicture([&](const QImage& image) {
+    return looksBlank(image, blank) && image.pixel(0, 0) == chosenCellColour(0);
+  });
+  ASSERT_FALSE(applied.isNull())
+      << "within 10 s of the right password the board did not show the blank at " << describe(blank)
+      << " with the chosen picture's first cell at (0,0)";
+  expectNoBox("the right password");
+
+  for (int k = 0; k < kTileCount; ++k) {
+    const QRect tile = chosenCellRect(k, kChosenTile);
+    const QRect picture{tile.topLeft(), kChosenCell};
+    EXPECT_TRUE(isPlain(applied, picture) &&
+                applied.pixel(picture.topLeft()) == chosenCellColour(k))
+        << "tile " << k + 1 << " at " << describe(picture) << " is not plain "
+        << rgb(chosenCellColour(k)) << ": at its corner it shows "
+        << rgb(applied.pixel(picture.topLeft()));
+    // What the picture leaves of the tile, on its right and below, is the tile's own light.
+    const QRect right{QPoint(picture.right() + 1, tile.top()), tile.bottomRight()};
+    const QRect below{QPoint(tile.left(), picture.bottom() + 1),
+                      QPoint(picture.right(), tile.bottom())};
+    for (const QRect& strip : {right, below}) {
+      EXPECT_TRUE(isPlain(applied, strip) && isLight(applied.pixel(strip.topLeft())))
+          << "tile " << k + 1 << " does not end at " << describe(tile) << ": " << describe(strip)
+          << " is not plain light";
+    }
+  }
+
+  // The side panel moved left with the board: "Put it Back" opens the panel from its new place.
+  ASSERT_NO_FATAL_FAILURE(click(kPutItBack - QPoint(kPanelShift, 0), "the moved \"Put it Back\""));
+  const QRect movedPanel = kPasswordPanel.translated(-kPanelShift, 0);
+  const QImage reopened =
+      settledPicture([&](const QImage& image) { return image.copy(movedPanel) == panel; });
+  ASSERT_FALSE(reopened.isNull()) << "clicking \"Put it Back\" " << kPanelShift
+                                  << " px further left did not open the password panel at "
+                                  << describe(movedPanel) << " within 10 s";
 }
 
 }  // namespace

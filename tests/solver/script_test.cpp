@@ -20,8 +20,8 @@ constexpr int kTestBound = 50000;
 class ScriptTest : public FormFixture {
  protected:
   // The script as written, with the move rule watched and a bound of the test's own.
-  MoveSpy spy{board(), form->tileSize(), *form->controls().Command1, form->Timer2(), pump,
-              boxes,   form->tileNames()};
+  MoveSpy spy{board(), form->tileSize(),  *form->controls().Command1, form->Timer2(), pump,
+              boxes,   form->tileNames(), form->boardLayout()};
   std::int16_t StopInt = 0;
   Walks walks{board(), spy, StopInt, random, pump, kTestBound};
   SolverScript script{walks, form->tileSize(), SolverScript::kAsWritten};

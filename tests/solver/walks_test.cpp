@@ -29,8 +29,8 @@ class WalksTest : public FormFixture {
 
   Walks walksBoundedAt(int turns) { return Walks(board(), spy, StopInt, random, pump, turns); }
 
-  MoveSpy spy{board(), form->tileSize(), *form->controls().Command1, form->Timer2(), pump,
-              boxes,   form->tileNames()};
+  MoveSpy spy{board(), form->tileSize(),  *form->controls().Command1, form->Timer2(), pump,
+              boxes,   form->tileNames(), form->boardLayout()};
   std::int16_t StopInt = 0;
 };
 

@@ -24,6 +24,9 @@ class FakeEventPump final : public EventPump {
       handlers_.erase(handler);
       run();
     }
+    if (everyPump_ && !ending_) {
+      everyPump_();
+    }
     return !ending_;
   }
   void endProgram() override {
@@ -36,12 +39,15 @@ class FakeEventPump final : public EventPump {
   void onPump(int pumpNumber, std::function<void()> handler) {
     handlers_[pumps_ + pumpNumber] = std::move(handler);
   }
+  // Runs `handler` inside every pump from now on, after any handler set for that pump.
+  void onEveryPump(std::function<void()> handler) { everyPump_ = std::move(handler); }
   void throwOnPump(bool throwing) { throwing_ = throwing; }
   int pumps() const { return pumps_; }
   int endings() const { return endings_; }
 
  private:
   std::map<int, std::function<void()>> handlers_;
+  std::function<void()> everyPump_;
   int pumps_ = 0;
   int endings_ = 0;
   bool ending_ = false;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "app/form1.h"
 #include "platform/twips.h"
@@ -40,6 +44,25 @@ class FormFixture : public ::testing::Test {
   }
   Cell cellOfTile(int t) { return cellOf(board().tile(t)); }
   Cell blankCell() { return cellOf(board().blank()); }
+
+  // Whether the 19 tiles and the blank stand on the grid of the tile size, one in each cell.
+  ::testing::AssertionResult gridIsWhole() {
+    std::set<std::pair<int, int>> cells;
+    const TileSize size = form->tileSize();
+    for (int t = 0; t <= kTileCount; ++t) {
+      const QWidget& box = t == 0 ? static_cast<QWidget&>(board().blank()) : board().tile(t);
+      const Cell cell = cellOf(box);
+      if (std::fmod(leftOf(box), size.TileWidthInt) != 0 ||
+          std::fmod(topOf(box), size.TileHeightInt) != 0 || cell.row < 0 || cell.row >= kRows ||
+          cell.column < 0 || cell.column >= kColumns ||
+          !cells.insert({cell.row, cell.column}).second) {
+        return ::testing::AssertionFailure()
+               << (t == 0 ? "the blank" : "tile " + std::to_string(t)) << " stands off the grid at "
+               << leftOf(box) << ", " << topOf(box) << " or shares its cell";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
 
   // The tile standing in a cell, or 0 for the blank.
   int tileAt(Cell cell) {

@@ -1,0 +1,58 @@
+// How a picture box draws: its picture at the top-left on the window colour, and the outline.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "app/picture_box.h"
+
+namespace morvane::testing {
+namespace {
+
+constexpr QSize kBoxSize(12, 9);
+constexpr QSize kPictureSize(7, 5);
+
+QImage drawn(bool border) {
+  PictureBox box;
+  box.resize(kBoxSize);
+  QImage picture(kPictureSize, QImage::Format_RGB32);
+  picture.fill(QColor(200, 30, 40));
+  box.setPicture(picture);
+  box.setBorder(border);
+  return box.grab().toImage();
+}
+
+QColor base() {
+  return PictureBox().palette().color(QPalette::Base);
+}
+QColor ink() {
+  return PictureBox().palette().color(QPalette::WindowText);
+}
+
+TEST(PictureBox, DrawsItsPictureAtTheTopLeftAndTheWindowColourBeside) {
+  const QImage image = drawn(false);
+  ASSERT_EQ(image.size(), kBoxSize);
+  for (int y = 0; y < kBoxSize.height(); ++y) {
+    for (int x = 0; x < kBoxSize.width(); ++x) {
+      const bool onPicture = x < kPictureSize.width() && y < kPictureSize.height();
+      EXPECT_EQ(image.pixelColor(x, y), onPicture ? QColor(200, 30, 40) : base()) << x << "," << y;
+    }
+  }
+}
+
+TEST(PictureBox, TheBorderIsAOnePixelOutlineDrawnOverThePicture) {
+  const QImage image = drawn(true);
+  ASSERT_EQ(image.size(), kBoxSize);
+  const int right = kBoxSize.width() - 1;
+  const int bottom = kBoxSize.height() - 1;
+  for (int y = 0; y <= bottom; ++y) {
+    for (int x = 0; x <= right; ++x) {
+      const bool onOutline = x == 0 || y == 0 || x == right || y == bottom;
+      const bool onPicture = x < kPictureSize.width() && y < kPictureSize.height();
+      const QColor expected = onOutline ? ink() : onPicture ? QColor(200, 30, 40) : base();
+      EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane::testing
