@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/xvfb_server.h"
 #include "startup_bench_process.h"
 #include "startup_bench_server.h"
 #include "startup_bench_x.h"
@@ -102,14 +103,14 @@ class ScratchHome {
   std::filesystem::path root_;
 };
 
-Run runOnce(const Variant& variant, const XServer& x, WindowWatcher& windows,
+Run runOnce(const Variant& variant, const morvane::bench::XvfbServer& x, WindowWatcher& windows,
             LoopbackServer& proxy) {
   Run run;
   const ScratchHome home;
   windows.forget();
   proxy.forget();
   const auto launched = Clock::now();
-  std::vector<std::string> environment = home.environment(x.display(), proxy.port());
+  std::vector<std::string> environment = home.environment(x.display().toStdString(), proxy.port());
   environment.insert(environment.end(), variant.environment.begin(), variant.environment.end());
   const pid_t pid = launch(variant.command, environment);
 
@@ -139,7 +140,7 @@ Run runOnce(const Variant& variant, const XServer& x, WindowWatcher& windows,
   }
   run.exitStatus = waitForExit(pid, Clock::now() + 20s);
   std::this_thread::sleep_for(500ms);  // for helpers that outlive their program to be adopted
-  run.strays = killStrayChildren(x.pid());
+  run.strays = killStrayChildren(static_cast<pid_t>(x.processId()));
   run.filesWritten = home.filesBesidesSettings();
   return run;
 }
@@ -181,8 +182,12 @@ bool picked(const std::string& name, const std::string& only) {
 
 int bench(int rounds, const std::string& only) {
   adoptOrphans();
-  const XServer x;
-  WindowWatcher windows(x.display());
+  const morvane::bench::XvfbServer x;
+  if (x.display().isEmpty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  WindowWatcher windows(x.display().toStdString());
   LoopbackServer proxy;
   // The bare windows run the engine as it comes; as root it needs its sandbox off, which Morvane
   // sees to itself.

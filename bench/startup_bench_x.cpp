@@ -1,11 +1,8 @@
-// Starting Xvfb and reading its map events through Xlib.
+// Reading map events and sending requests through Xlib.
 #include "startup_bench_x.h"
 
 #include <X11/keysym.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -19,40 +16,6 @@ int ignoreXErrors(Display*, XErrorEvent*) {
 }
 
 }  // namespace
-
-XServer::XServer() {
-  int displayPipe[2];
-  if (pipe(displayPipe) != 0) {
-    throw std::runtime_error("no pipe for Xvfb");
-  }
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(displayPipe[0]);
-    const std::string fd = std::to_string(displayPipe[1]);
-    freopen("/dev/null", "w", stderr);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') {
-    number += c;
-  }
-  close(displayPipe[0]);
-  if (number.empty()) {
-    throw std::runtime_error("Xvfb did not start");
-  }
-  display_ = ":" + number;
-}
-
-XServer::~XServer() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
 
 WindowWatcher::WindowWatcher(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
   if (display_ == nullptr) {

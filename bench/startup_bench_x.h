@@ -1,9 +1,7 @@
-// The startup bench's X side: an Xvfb of its own, and the top-level windows that map on it.
+// The startup bench's X side: the top-level windows that map on its Xvfb.
 #pragma once
 
 #include <X11/Xlib.h>
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -11,22 +9,6 @@
 namespace startup_bench {
 
 using Clock = std::chrono::steady_clock;
-
-// Xvfb on a display it chose itself, for as long as the object lives.
-class XServer {
- public:
-  XServer();
-  ~XServer();
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  const std::string& display() const { return display_; }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 struct MappedWindow {
   Window window;
