@@ -21,8 +21,6 @@ void fillFrame(QPainter& painter, const QRect& box, int width, const QColor& col
   painter.fillRect(box.right() - width + 1, box.top(), width, box.height(), colour);
 }
 
-constexpr int kFocusMarkWidth = 3;
-
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -67,12 +65,12 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     fillFrame(painter, rect(), 1, palette().color(QPalette::WindowText));
   }
   if (showsFocusMark()) {
-    // Drawn over the picture's edge, never beside it: the tile keeps its place and size. The light
-    // inner line keeps the mark seen on a dark picture.
-    fillFrame(painter, rect(), kFocusMarkWidth, palette().color(QPalette::Highlight));
-    fillFrame(painter,
-              rect().adjusted(kFocusMarkWidth, kFocusMarkWidth, -kFocusMarkWidth, -kFocusMarkWidth),
-              1, palette().color(QPalette::HighlightedText));
+    // Drawn over the picture's edge, never beside it: the tile keeps its place and size. A dark
+    // and a light line round the highlight keep it seen on any picture.
+    const QRect box = rect();
+    fillFrame(painter, box, 1, palette().color(QPalette::WindowText));
+    fillFrame(painter, box.adjusted(1, 1, -1, -1), 2, palette().color(QPalette::Highlight));
+    fillFrame(painter, box.adjusted(3, 3, -3, -3), 1, palette().color(QPalette::HighlightedText));
   }
 }
 

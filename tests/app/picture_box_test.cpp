@@ -76,12 +76,16 @@ TEST(PictureBox, TheFocusMarkLiesWithinTheBoxOnceTheKeysMoveTheFocus) {
   const QImage focused = box.grab().toImage();
   EXPECT_EQ(box.geometry(), place);
   ASSERT_EQ(focused.size(), kBoxSize);
+  const QColor outer = box.palette().color(QPalette::WindowText);
   const QColor mark = box.palette().color(QPalette::Highlight);
   const QColor inner = box.palette().color(QPalette::HighlightedText);
   for (int y = 0; y < kBoxSize.height(); ++y) {
     for (int x = 0; x < kBoxSize.width(); ++x) {
       const int depth = std::min({x, y, kBoxSize.width() - 1 - x, kBoxSize.height() - 1 - y});
-      const QColor expected = depth < 3 ? mark : depth == 3 ? inner : unfocused.pixelColor(x, y);
+      const QColor expected = depth == 0   ? outer
+                              : depth < 3  ? mark
+                              : depth == 3 ? inner
+                                           : unfocused.pixelColor(x, y);
       EXPECT_EQ(focused.pixelColor(x, y), expected) << x << "," << y;
     }
   }
