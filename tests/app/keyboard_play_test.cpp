@@ -93,7 +93,10 @@ TEST_F(KeyboardPlayTest, AnArrowSlidesTheTileOnTheSideItPointsAwayFromIntoTheBla
 }
 
 TEST_F(KeyboardPlayTest, TheBoardIsOneTabStopThatKeepsTheLastFocusedTile) {
-  tabToBoard();
+  EXPECT_EQ(QApplication::focusWidget(), form->controls().Command1)
+      << "the window does not open with the focus on \"Scrable\"";
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focusedTile(), 1);
   press(Qt::Key_Right);  // tile 19 slides right and takes the focus
   ASSERT_EQ(focusedTile(), 19);
 

@@ -183,12 +183,11 @@ class MorvaneForAScreenReader(unittest.TestCase):
                    == window, 10, "the window did not get the keyboard focus")
         tile = self.find_named("Tile 15, row 3, column 5")
 
-        # The board is one stop: Tab leaves it for the side panel, Shift+Tab comes back.
-        self.xdotool("key", "Tab")
-        wait_until(lambda: self.focused_name() == "Scrable", 10, '"Scrable" did not take the focus')
+        # The window opens on "Scrable"; the board is the stop before it.
+        wait_until(lambda: self.focused_name() == "Scrable", 10, '"Scrable" does not hold the focus')
         self.xdotool("key", "shift+Tab")
         wait_until(lambda: (self.focused_name() or "").startswith("Tile "), 10,
-                   "Shift+Tab did not bring the focus back to the board")
+                   "Shift+Tab did not bring the focus to the board")
 
         self.xdotool("key", "Down")
         self.wait_for_name(tile, "Tile 15, row 4, column 5", "Down")
