@@ -25,11 +25,10 @@ void fillFrame(QPainter& painter, const QRect& box, int width, const QColor& col
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  static const bool accessibleAsButton = [] {
+  [[maybe_unused]] static const bool accessibleAsButton = [] {
     QAccessible::installFactory(&PictureBoxAccessible::create);
     return true;
   }();
-  Q_UNUSED(accessibleAsButton);
 }
 
 void PictureBox::setPicture(const QImage& picture) {
