@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 
 #include "support/form_fixture.h"
@@ -16,6 +17,10 @@ constexpr Rows kBlankTopLeft{
     {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11, 12, 13, 14}, {15, 16, 17, 18, 19}}};
 constexpr Rows kBlankInside{
     {{1, 2, 3, 4, 5}, {6, 7, 0, 8, 9}, {10, 11, 12, 13, 14}, {15, 16, 17, 18, 19}}};
+
+std::string keyName(Qt::Key key) {
+  return QKeySequence(key).toString().toStdString();
+}
 
 class KeyboardPlayTest : public FormFixture {
  protected:
@@ -70,7 +75,7 @@ TEST_F(KeyboardPlayTest, AnArrowSlidesTheTileOnTheSideItPointsAwayFromIntoTheBla
       {"inside", &kBlankInside, Qt::Key_Right, 7},   {"inside", &kBlankInside, Qt::Key_Left, 8},
   };
   for (const ArrowCase& test : cases) {
-    SCOPED_TRACE(std::string(test.board) + ", " + QTest::toString(test.arrow));
+    SCOPED_TRACE(std::string(test.board) + ", " + keyName(test.arrow));
     arrange(*test.rows);
     form->tileNames().nameAll();
     tabToBoard();
@@ -132,7 +137,7 @@ TEST_F(KeyboardPlayTest, CtrlWithAnArrowMovesTheFocusOverTheBlankAndStopsAtTheEd
                         {Qt::Key_Right, 9}, {Qt::Key_Down, 14}, {Qt::Key_Down, 19}};
   for (const Step& step : steps) {
     press(step.arrow, Qt::ControlModifier);
-    EXPECT_EQ(focusedTile(), step.focused) << "after Ctrl+" << QTest::toString(step.arrow);
+    EXPECT_EQ(focusedTile(), step.focused) << "after Ctrl+" << keyName(step.arrow);
   }
   const auto before = cells();
   press(Qt::Key_Up, Qt::ControlModifier);
@@ -145,7 +150,7 @@ TEST_F(KeyboardPlayTest, CtrlWithAnArrowMovesTheFocusOverTheBlankAndStopsAtTheEd
 
 TEST_F(KeyboardPlayTest, SpaceOrEnterOnTheFocusedTileIsAClickOfIt) {
   for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-    SCOPED_TRACE(QTest::toString(key));
+    SCOPED_TRACE(keyName(key));
     form->load();
     boxes.informed.clear();
     tabToBoard();
