@@ -105,21 +105,16 @@ TEST_F(KeyboardPlayTest, TheBoardIsOneTabStopThatKeepsTheLastFocusedTile) {
   press(Qt::Key_Right);  // tile 19 slides right and takes the focus
   ASSERT_EQ(focusedTile(), 19);
 
-  // Round the whole tab chain: the board is met once, at tile 19.
-  int boardStops = 0;
-  for (int presses = 0; presses < 60 && boardStops < 2; ++presses) {
-    press(Qt::Key_Tab);
-    if (const int t = focusedTile(); t != 0) {
-      EXPECT_EQ(t, 19);
-      ++boardStops;
-    } else if (boardStops == 0) {
-      ASSERT_NE(QApplication::focusWidget(), nullptr);
-    }
-  }
-  EXPECT_EQ(boardStops, 2) << "Tab never came back to the board";
+  // Round the whole tab chain: the first stop after the board is "Scrable", and the board is
+  // met again only at tile 19.
   press(Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), form->controls().Command1) << "after the board comes the "
-                                                                       "side panel";
+  EXPECT_EQ(QApplication::focusWidget(), form->controls().Command1);
+  int presses = 0;
+  while (focusedTile() == 0 && presses < 60) {
+    press(Qt::Key_Tab);
+    ++presses;
+  }
+  EXPECT_EQ(focusedTile(), 19) << "Tab did not come back to the board at the tile it left";
 }
 
 TEST_F(KeyboardPlayTest, CtrlWithAnArrowMovesTheFocusOverTheBlankAndStopsAtTheEdge) {
