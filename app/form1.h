@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/controls.h"
+#include "board/board_keys.h"
 #include "board/grid.h"
 #include "board/layout.h"
 #include "board/moves.h"
@@ -48,6 +49,7 @@ class Form1 : public QWidget {
   Scramble& scramble() { return scramble_; }
   SecondsCounter& secondsCounter() { return secondsCounter_; }
   NumberHint& numberHint() { return numberHint_; }
+  BoardKeys& boardKeys() { return boardKeys_; }
   Walks& walks() { return walks_; }
   SolverScript& script() { return script_; }
   PasswordPanel& passwordPanel() { return passwordPanel_; }
@@ -71,6 +73,9 @@ class Form1 : public QWidget {
 
  private:
   void connectEvents();
+  // The tile t (1..19) that `object` is, or 0.
+  int tileIndexOf(const QObject* object) const;
+  void hintKeyEvent(const QEvent& event);
 
   Services services_;
   Controls controls_;
@@ -89,6 +94,9 @@ class Form1 : public QWidget {
   Scramble scramble_;
   SecondsCounter secondsCounter_;
   NumberHint numberHint_;
+  BoardKeys boardKeys_;
+  // The hint shows because Space is held on "Hint?", not a mouse button.
+  bool hintHeldByKey_ = false;
   Walks walks_;
   SolverScript script_;
   PasswordPanel passwordPanel_;

@@ -1,13 +1,34 @@
 // Drawing and clicking a picture box.
 #include "app/picture_box.h"
 
+#include <QAccessible>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/picture_box_accessible.h"
+
 namespace morvane {
+
+namespace {
+
+// A frame `width` pixels wide along the inside of `box`, as four filled strips: stroking it costs
+// several times more, and the blank is drawn again at every move of a scramble.
+void fillFrame(QPainter& painter, const QRect& box, int width, const QColor& colour) {
+  painter.fillRect(box.left(), box.top(), box.width(), width, colour);
+  painter.fillRect(box.left(), box.bottom() - width + 1, box.width(), width, colour);
+  painter.fillRect(box.left(), box.top(), width, box.height(), colour);
+  painter.fillRect(box.right() - width + 1, box.top(), width, box.height(), colour);
+}
+
+}  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  [[maybe_unused]] static const bool accessibleAsButton = [] {
+    QAccessible::installFactory(&PictureBoxAccessible::create);
+    return true;
+  }();
 }
 
 void PictureBox::setPicture(const QImage& picture) {
@@ -20,20 +41,35 @@ void PictureBox::setBorder(bool border) {
   update();
 }
 
+bool PictureBox::clickable() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
+}
+
+void PictureBox::click() {
+  emit clicked();
+}
+
+// As the style marks a focused button: only once the player has moved the focus with the keys, so
+// that a mouse player never sees it.
+bool PictureBox::showsFocusMark() const {
+  return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   // The window colour, as text fields use it: the strips a picture leaves uncovered show light.
   painter.fillRect(rect(), palette().color(QPalette::Base));
   painter.drawPixmap(0, 0, picture_);
   if (border_) {
-    // The outline a one-pixel pen would draw, as four filled strips: stroking it costs several
-    // times more, and the blank is drawn again at every move of a scramble.
-    const QColor ink = palette().color(QPalette::WindowText);
+    fillFrame(painter, rect(), 1, palette().color(QPalette::WindowText));
+  }
+  if (showsFocusMark()) {
+    // Drawn over the picture's edge, never beside it: the tile keeps its place and size. A dark
+    // and a light line round the highlight keep it seen on any picture.
     const QRect box = rect();
-    painter.fillRect(box.left(), box.top(), box.width(), 1, ink);
-    painter.fillRect(box.left(), box.bottom(), box.width(), 1, ink);
-    painter.fillRect(box.left(), box.top(), 1, box.height(), ink);
-    painter.fillRect(box.right(), box.top(), 1, box.height(), ink);
+    fillFrame(painter, box, 1, palette().color(QPalette::WindowText));
+    fillFrame(painter, box.adjusted(1, 1, -1, -1), 2, palette().color(QPalette::Highlight));
+    fillFrame(painter, box.adjusted(3, 3, -3, -3), 1, palette().color(QPalette::HighlightedText));
   }
 }
 
@@ -52,6 +88,16 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) {
     emit clicked();
   }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 // A picture box: shows its picture unscaled at its top-left corner on the window colour, with or
-// without a thin border, and reports a left click.
+// without a thin border, and reports a left click. A box that holds the keyboard focus shows a
+// mark within its own edges.
 #pragma once
 
 #include <QPixmap>
@@ -19,6 +20,14 @@ class PictureBox : public QWidget {
   void setBorder(bool border);
   bool hasBorder() const { return border_; }
 
+  // Whether anything handles a click on the box: only then can a key or an assistive technology
+  // press it.
+  bool clickable() const;
+
+ public slots:
+  // Clicks the box as the mouse would.
+  void click();
+
  signals:
   // A left-button press and release on the box, counted as Qt's buttons count clicks.
   void clicked();
@@ -27,8 +36,12 @@ class PictureBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  bool showsFocusMark() const;
+
   QPixmap picture_;
   bool border_ = false;
   bool pressed_ = false;

@@ -14,6 +14,9 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # The end-to-end test: a real X server, a real pointer and window captures.
   xvfb xdotool imagemagick libx11-dev
+  # The screen reader's end-to-end test: a private D-Bus session, the accessibility bus and an
+  # AT-SPI client.
+  dbus-daemon at-spi2-core python3-pyatspi
   # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
   clang libclang-rt-14-dev
   # Checks of what the install puts on the desktop.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -49,6 +50,39 @@ TEST_F(AccessibilityTest, TileNamesFollowTheirTiles) {
   form->load();
   EXPECT_EQ(readAloud(board().tile(14)), "Tile 14, row 3, column 4");
   EXPECT_EQ(readAloud(board().blank()), "Blank, row 4, column 5");
+}
+
+QAccessibleActionInterface* actionsOf(QWidget& widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+  return accessible == nullptr ? nullptr : accessible->actionInterface();
+}
+
+TEST_F(AccessibilityTest, TilesAreButtonsThatThePressActionClicks) {
+  for (int t = 1; t <= kTileCount; ++t) {
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&board().tile(t))->role(), QAccessible::Button)
+        << "tile " << t;
+    ASSERT_NE(actionsOf(board().tile(t)), nullptr) << "tile " << t;
+    EXPECT_TRUE(actionsOf(board().tile(t))
+                    ->actionNames()
+                    .contains(QAccessibleActionInterface::pressAction()))
+        << "tile " << t;
+  }
+  // The blank handles no click, so it offers none.
+  QAccessibleActionInterface* blank = actionsOf(board().blank());
+  EXPECT_TRUE(blank == nullptr ||
+              !blank->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+  // The click runs from the event loop, as a button's press action does.
+  actionsOf(board().tile(15))->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(readAloud(board().tile(15)), "Tile 15, row 4, column 5");
+  EXPECT_EQ(readAloud(board().blank()), "Blank, row 3, column 5");
+  EXPECT_TRUE(boxes.informed.isEmpty());
+
+  actionsOf(board().tile(15))->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(readAloud(board().tile(15)), "Tile 15, row 3, column 5");
+  EXPECT_EQ(boxes.informed, QStringList{"You Finished"});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
+#include <algorithm>
 
 #include "app/picture_box.h"
 
@@ -50,6 +52,41 @@ TEST(PictureBox, TheBorderIsAOnePixelOutlineDrawnOverThePicture) {
       const bool onPicture = x < kPictureSize.width() && y < kPictureSize.height();
       const QColor expected = onOutline ? ink() : onPicture ? QColor(200, 30, 40) : base();
       EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(PictureBox, TheFocusMarkLiesWithinTheBoxOnceTheKeysMoveTheFocus) {
+  PictureBox box;
+  box.resize(kBoxSize);
+  QImage picture(kPictureSize, QImage::Format_RGB32);
+  picture.fill(QColor(200, 30, 40));
+  box.setPicture(picture);
+  const QImage unfocused = box.grab().toImage();
+  box.setFocusPolicy(Qt::TabFocus);
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  box.setFocus();
+  ASSERT_TRUE(box.hasFocus());
+  EXPECT_EQ(box.grab().toImage(), unfocused) << "a mouse player sees the focus mark";
+
+  box.setAttribute(Qt::WA_KeyboardFocusChange);
+  const QRect place = box.geometry();
+  const QImage focused = box.grab().toImage();
+  EXPECT_EQ(box.geometry(), place);
+  ASSERT_EQ(focused.size(), kBoxSize);
+  const QColor outer = box.palette().color(QPalette::WindowText);
+  const QColor mark = box.palette().color(QPalette::Highlight);
+  const QColor inner = box.palette().color(QPalette::HighlightedText);
+  for (int y = 0; y < kBoxSize.height(); ++y) {
+    for (int x = 0; x < kBoxSize.width(); ++x) {
+      const int depth = std::min({x, y, kBoxSize.width() - 1 - x, kBoxSize.height() - 1 - y});
+      const QColor expected = depth == 0   ? outer
+                              : depth < 3  ? mark
+                              : depth == 3 ? inner
+                                           : unfocused.pixelColor(x, y);
+      EXPECT_EQ(focused.pixelColor(x, y), expected) << x << "," << y;
     }
   }
 }

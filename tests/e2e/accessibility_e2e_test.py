@@ -1,0 +1,209 @@
+#!/usr/bin/python3
+# End-to-end checks of the game through a real screen reader's eyes: the program runs on a private
+# X server and a private D-Bus session, and an AT-SPI client finds the tiles, presses them and
+# reads them back; the keys go through the real keyboard path with xdotool.
+# Usage, as CTest runs it: dbus-run-session -- accessibility_e2e_test.py <morvane executable>
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+MORVANE = None  # from the command line
+TITLE = "Morvane - https://www.morvane.example"
+
+
+def end_with_test():
+    # The child gets SIGTERM when the test dies, so no X server or program outlives it.
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+def wait_until(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} within {seconds} s")
+        time.sleep(0.1)
+
+
+def start_x_server():
+    xvfb = shutil.which("Xvfb")
+    if xvfb is None:
+        raise AssertionError("Xvfb is not installed; the test needs a real X server")
+    # -displayfd: the server picks a free display and writes its number once it accepts clients.
+    server = subprocess.Popen(
+        [xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        stdout=subprocess.PIPE, preexec_fn=end_with_test)
+    number = server.stdout.readline().decode().strip()
+    if not number.isdigit():
+        server.kill()
+        raise AssertionError("Xvfb did not report a display")
+    return server, ":" + number
+
+
+def isolated_environment(home):
+    # Settings, caches and data go to a home of the test's own, never to the user's.
+    environment = dict(os.environ)
+    environment.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_CONFIG_DIRS": os.path.join(home, "machine-config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+        "XDG_STATE_HOME": os.path.join(home, ".local/state"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+        "QT_QPA_PLATFORM": "xcb",
+    })
+    os.makedirs(environment["XDG_RUNTIME_DIR"], mode=0o700)
+    return environment
+
+
+def turn_on_accessibility():
+    # What a screen reader does when it starts: it starts the accessibility bus and says it is
+    # there, so that programs started from now on show themselves on it.
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                      GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
+                                             GLib.Variant("b", True))),
+                      None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def fresh(accessible):
+    # Read what the program says now, not what the client remembers.
+    accessible.clear_cache()
+    return accessible
+
+
+class MorvaneForAScreenReader(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise AssertionError("no D-Bus session: run the test under dbus-run-session")
+        cls.server, display = start_x_server()
+        os.environ["DISPLAY"] = display
+        turn_on_accessibility()
+        global pyatspi
+        import pyatspi
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait()
+        cls.server.stdout.close()
+
+    def setUp(self):
+        self.home = tempfile.TemporaryDirectory()
+        self.environment = isolated_environment(self.home.name)
+        self.program = subprocess.Popen([MORVANE], env=self.environment, preexec_fn=end_with_test)
+        self.app = wait_until(self.find_app, 20, "the program did not show on the AT-SPI bus")
+
+    def tearDown(self):
+        self.program.terminate()
+        try:
+            self.program.wait(5)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+        self.home.cleanup()
+
+    def find_app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.program.pid:
+                return app
+        return None
+
+    def find(self, root, predicate):
+        return pyatspi.findDescendant(root, lambda a: a is not None and predicate(a))
+
+    def find_named(self, name):
+        return wait_until(lambda: self.find(self.app, lambda a: a.name == name), 10,
+                          f'no object named "{name}" was found')
+
+    def focused_name(self):
+        found = self.find(self.app, lambda a: a.getState().contains(pyatspi.STATE_FOCUSED))
+        return found.name if found is not None else None
+
+    def wait_for_name(self, accessible, name, after):
+        wait_until(lambda: fresh(accessible).name == name, 10,
+                   f'after {after} the object still reads "{fresh(accessible).name}", '
+                   f'not "{name}"')
+
+    # The program's message, as a screen reader finds it: an alert holding its text.
+    def message(self, text):
+        for window in fresh(self.app):
+            if window is not None and window.getRole() == pyatspi.ROLE_ALERT:
+                if self.find(window, lambda a: a.name == text) is not None:
+                    return window
+        return None
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=self.environment, check=True, timeout=10,
+                       stdout=subprocess.PIPE)
+
+    def test_the_press_action_alone_plays_to_you_finished(self):
+        tile = self.find_named("Tile 15, row 3, column 5")
+        self.assertEqual(tile.getRole(), pyatspi.ROLE_PUSH_BUTTON)
+        actions = tile.queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        self.assertIn("Press", names)
+
+        actions.doAction(names.index("Press"))
+        self.wait_for_name(tile, "Tile 15, row 4, column 5", "the first press")
+        self.assertIsNone(self.message("You Finished"), "the board is not in order yet")
+
+        actions.doAction(names.index("Press"))
+        self.wait_for_name(tile, "Tile 15, row 3, column 5", "the second press")
+        box = wait_until(lambda: self.message("You Finished"), 10,
+                         'no alert "You Finished" came up')
+        ok = self.find(box, lambda a: a.name == "OK" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNotNone(ok, "the alert has no OK button")
+        ok_actions = ok.queryAction()
+        ok_actions.doAction([ok_actions.getName(i) for i in range(ok_actions.nActions)]
+                            .index("Press"))
+        wait_until(lambda: self.message("You Finished") is None, 10,
+                   "pressing OK did not close the alert")
+
+    def test_the_keys_alone_play_to_you_finished(self):
+        window = wait_until(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), "--name",
+             "^" + TITLE + "$"], env=self.environment, stdout=subprocess.PIPE).stdout.split(),
+            10, "no window was mapped")[0].decode()
+        # There is no window manager to hand the new window the keyboard; the test does that.
+        self.xdotool("windowfocus", "--sync", window)
+        wait_until(lambda: subprocess.run(["xdotool", "getwindowfocus"], env=self.environment,
+                                          stdout=subprocess.PIPE).stdout.strip().decode()
+                   == window, 10, "the window did not get the keyboard focus")
+        tile = self.find_named("Tile 15, row 3, column 5")
+
+        # The window opens on "Scrable"; the board is the stop before it.
+        wait_until(lambda: self.focused_name() == "Scrable", 10, '"Scrable" does not hold the focus')
+        self.xdotool("key", "shift+Tab")
+        wait_until(lambda: (self.focused_name() or "").startswith("Tile "), 10,
+                   "Shift+Tab did not bring the focus to the board")
+
+        self.xdotool("key", "Down")
+        self.wait_for_name(tile, "Tile 15, row 4, column 5", "Down")
+        wait_until(lambda: self.focused_name() == "Tile 15, row 4, column 5", 10,
+                   "the focus did not follow the moved tile")
+        self.xdotool("key", "space")
+        self.wait_for_name(tile, "Tile 15, row 3, column 5", "Space")
+        wait_until(lambda: self.message("You Finished"), 10, 'no alert "You Finished" came up')
+        self.xdotool("key", "Return")
+        wait_until(lambda: self.message("You Finished") is None, 10,
+                   "Return did not close the alert")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: accessibility_e2e_test.py <morvane executable>")
+    MORVANE = sys.argv.pop(1)
+    # pyatspi still calls parts of libatspi that are marked deprecated; its warnings are no news.
+    unittest.main(warnings="ignore")
