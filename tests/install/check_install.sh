@@ -8,14 +8,14 @@ cmake --install "$1" --prefix "$prefix" >/dev/null
 
 id=example.morvane.Morvane
 for file in \
-  bin/morvane \
+  games/morvane \
   share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/32x32/apps/$id.png \
   share/icons/hicolor/scalable/apps/$id.svg; do
   [ -s "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-[ -x "$prefix/bin/morvane" ] || { echo "bin/morvane is not executable"; exit 1; }
+[ -x "$prefix/games/morvane" ] || { echo "games/morvane is not executable"; exit 1; }
 # The web view's plugin, in the library folder's morvane/, where the program looks for it.
 [ -n "$(find "$prefix" -path '*/morvane/libmorvane_webview.so' -size +0)" ] ||
   { echo "not installed: the web view plugin"; exit 1; }
