@@ -2,7 +2,7 @@
 # under /usr, with the dependencies that dpkg-shlibdeps finds in the program and the web view plugin.
 
 # What Debian asks of every package besides the program: its copyright, a changelog and a manual
-# page, the last two compressed as dpkg expects (best compression, no time stamp).
+# page, the last two compressed as Debian wants them (best compression, no time stamp).
 find_program(MORVANE_GZIP gzip REQUIRED)
 function(morvane_compress source output)
   get_filename_component(copy ${output} NAME_WLE)

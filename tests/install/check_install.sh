@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and validates what a desktop reads from it.
-# Usage: check_install.sh <build-dir>
+# Usage: check_install.sh <build-dir> [site or item code the build was configured with...]
 set -euo pipefail
+build=$1
+shift
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$1" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" >/dev/null
 
 id=example.morvane.Morvane
 for file in \
@@ -22,3 +24,8 @@ done
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+
+# The sites and the item code given when the build was configured are those in the program.
+for value in "$@"; do
+  grep -qaF "$value" "$prefix/games/morvane" || { echo "the program lacks \"$value\""; exit 1; }
+done
