@@ -28,15 +28,15 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/unpacked/usr/share/applica
 # dpkg-shlibdeps read the plugin too: Qt WebEngine is there though the program never links it.
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libqt6widgets6 libsodium23 libqt6webenginewidgets6 libqt6webenginecore6; do
-  [[ ", $depends," == *", $library "* ]] ||
+  [[ ", $depends," =~ ,\ $library[\ ,] ]] ||
     { echo "Depends lacks $library: $depends"; exit 1; }
 done
 
 version=$(dpkg-deb -f "$package" Version)
-zcat "$scratch/unpacked/usr/share/doc/morvane/changelog.gz" | head -n 1 | grep -qF "($version)" ||
-  { echo "the changelog's last entry is not version $version"; exit 1; }
+latest=$(zcat "$scratch/unpacked/usr/share/doc/morvane/changelog.gz" | sed -n 1p)
+[[ $latest == *"($version)"* ]] || { echo "the changelog's last entry is not version $version"; exit 1; }
 
-# Warnings and notes are printed for the log; an error fails the test.
+# Warnings are printed for the log; an error fails the test.
 verdict=0
 lintian --fail-on error "$package" >"$scratch/lintian.log" 2>&1 || verdict=$?
 grep -v 'running with root privileges' "$scratch/lintian.log" || true
