@@ -5,7 +5,7 @@ set(MORVANE_PANEL_SITE "https://panel.morvane.example" CACHE STRING
 set(MORVANE_PARTNER_SITE "https://www.partner.example" CACHE STRING
   "Partner site of the first hourly page /default.asp (scheme and host, no slash at the end)")
 set(MORVANE_MAKER_SITE "https://www.morvane.example" CACHE STRING
-  "Maker's site: the link in the side panel and two hourly pages (scheme and host, no slash at the end)")
+  "Maker's site of the side panel's link and two hourly pages (scheme and host, no slash at the end)")
 set(MORVANE_ITEM_CODE "204-3381-17" CACHE STRING
   "Item code of the hourly pages: three groups of digits joined by hyphens")
 
@@ -25,5 +25,6 @@ function(morvane_write_addresses folder)
     message(FATAL_ERROR "MORVANE_ITEM_CODE is \"${MORVANE_ITEM_CODE}\"; it must be three groups "
       "of digits joined by hyphens, such as 204-3381-17")
   endif()
-  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../web/addresses.h.in ${folder}/web/addresses.h @ONLY)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../web/addresses.h.in ${folder}/web/addresses.h
+    @ONLY)
 endfunction()

@@ -1,5 +1,5 @@
 # The Debian package: `cpack -G DEB` in a build folder packs what `cmake --install` puts in place,
-# under /usr, with the dependencies that dpkg-shlibdeps finds in the program and the web view plugin.
+# under /usr, with the dependencies that dpkg-shlibdeps finds in the program and the web plugin.
 
 # What Debian asks of every package besides the program: its copyright, a changelog and a manual
 # page, the last two compressed as Debian wants them (best compression, no time stamp).

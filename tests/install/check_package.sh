@@ -34,7 +34,8 @@ done
 
 version=$(dpkg-deb -f "$package" Version)
 latest=$(zcat "$scratch/unpacked/usr/share/doc/morvane/changelog.gz" | sed -n 1p)
-[[ $latest == *"($version)"* ]] || { echo "the changelog's last entry is not version $version"; exit 1; }
+[[ $latest == *"($version)"* ]] ||
+  { echo "the changelog's last entry is not version $version"; exit 1; }
 
 # Warnings are printed for the log; an error fails the test.
 verdict=0
