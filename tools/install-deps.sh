@@ -21,6 +21,9 @@ packages=(
   clang libclang-rt-14-dev
   # Checks of what the install puts on the desktop.
   desktop-file-utils appstream
+  # The Debian package: its dependencies found by dpkg-shlibdeps (which needs file to find the
+  # binaries), and lintian's verdict on it.
+  dpkg-dev file lintian
 )
 
 missing=()

@@ -1,0 +1,50 @@
+# The Debian package: `cpack -G DEB` in a build folder packs what `cmake --install` puts in place,
+# under /usr, with the dependencies that dpkg-shlibdeps finds in the program and the web plugin.
+
+# What Debian asks of every package besides the program: its copyright, a changelog and a manual
+# page, the last two compressed as Debian wants them (best compression, no time stamp).
+find_program(MORVANE_GZIP gzip REQUIRED)
+function(morvane_compress source output)
+  get_filename_component(copy ${output} NAME_WLE)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/packaging/${copy})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${copy}
+    COMMAND ${MORVANE_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    VERBATIM
+  )
+endfunction()
+set(MORVANE_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
+set(MORVANE_MANUAL_GZ ${CMAKE_CURRENT_BINARY_DIR}/packaging/morvane.6.gz)
+morvane_compress(packaging/changelog ${MORVANE_CHANGELOG_GZ})
+morvane_compress(packaging/morvane.6 ${MORVANE_MANUAL_GZ})
+add_custom_target(morvane_package_docs ALL DEPENDS ${MORVANE_CHANGELOG_GZ} ${MORVANE_MANUAL_GZ})
+install(FILES packaging/copyright ${MORVANE_CHANGELOG_GZ}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvane)
+install(FILES ${MORVANE_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvane)
+set(CPACK_PACKAGE_VENDOR "The Morvane Team")
+set(CPACK_PACKAGE_CONTACT "The Morvane Team <team@morvane.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture sliding puzzle")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Morvane cuts a picture into four rows of five tiles and leaves one place
+blank. Scramble the board, then slide the tiles home one by one while the
+seconds count. Hold the hint button to see every tile's number, or choose a
+picture of your own from the disk; putting the board back is guarded by a
+password of the player's own.
+
+Beside the board, a web panel shows a page of the maker's panel site, and once
+an hour the game opens the next of three pages in the default web browser.]])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MORVANE_MAKER_SITE})
+# dpkg-shlibdeps reads every ELF file in the package, so the plugin's libraries (Qt WebEngine's),
+# which the program itself never links, are among the dependencies too.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

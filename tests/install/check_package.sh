@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build and checks it: the files that `cmake --install` puts under
+# /usr, the dependencies of the program and of the web view plugin, and lintian's verdict.
+# Usage: check_package.sh <build-dir>
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" ||
+  { cat "$scratch/cpack.log"; exit 1; }
+package=$(echo "$scratch"/out/morvane_*.deb)
+[ -f "$package" ] || { echo "no package made"; exit 1; }
+dpkg-deb -x "$package" "$scratch/unpacked"
+
+# The same files as an install under /usr, plus nothing.
+DESTDIR="$scratch/installed" cmake --install "$build" --prefix /usr >/dev/null
+(cd "$scratch/installed" && find . -type f | sort) >"$scratch/installed.list"
+(cd "$scratch/unpacked" && find . -type f | sort) >"$scratch/packaged.list"
+diff -u "$scratch/installed.list" "$scratch/packaged.list" ||
+  { echo "the package holds other files than the install"; exit 1; }
+
+# The menu entry's command is the program in the package.
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/unpacked/usr/share/applications/"*.desktop)
+[ -x "$scratch/unpacked/usr/games/$command" ] ||
+  { echo "the menu entry runs \"$command\", which is not in /usr/games"; exit 1; }
+
+# dpkg-shlibdeps read the plugin too: Qt WebEngine is there though the program never links it.
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libqt6widgets6 libsodium23 libqt6webenginewidgets6 libqt6webenginecore6; do
+  [[ ", $depends," =~ ,\ $library[\ ,] ]] ||
+    { echo "Depends lacks $library: $depends"; exit 1; }
+done
+
+version=$(dpkg-deb -f "$package" Version)
+latest=$(zcat "$scratch/unpacked/usr/share/doc/morvane/changelog.gz" | sed -n 1p)
+[[ $latest == *"($version)"* ]] ||
+  { echo "the changelog's last entry is not version $version"; exit 1; }
+
+# Warnings are printed for the log; an error fails the test.
+verdict=0
+lintian --fail-on error "$package" >"$scratch/lintian.log" 2>&1 || verdict=$?
+grep -v 'running with root privileges' "$scratch/lintian.log" || true
+exit "$verdict"
