@@ -289,7 +289,7 @@ bool isPlain(const QImage& image, const QRect& area) {
   return true;
 }
 
-std::string rgbOf(QRgb colour) {
+std::string rgb(QRgb colour) {
   return '(' + std::to_string(qRed(colour)) + ',' + std::to_string(qGreen(colour)) + ',' +
          std::to_string(qBlue(colour)) + ')';
 }
@@ -304,7 +304,7 @@ std::string firstDifference(const QImage& shown, const QImage& expected) {
     for (int x = 0; x < shown.width(); ++x) {
       if (shown.pixel(x, y) != expected.pixel(x, y)) {
         return "at " + std::to_string(x) + "," + std::to_string(y) + " it shows " +
-               rgbOf(shown.pixel(x, y)) + ", not " + rgbOf(expected.pixel(x, y));
+               rgb(shown.pixel(x, y)) + ", not " + rgb(expected.pixel(x, y));
       }
     }
   }
@@ -773,8 +773,8 @@ TEST_F(MorvaneWindow, SetsAPasswordThenAppliesAPictureOfAnotherSizeOnlyWithIt) {
     EXPECT_TRUE(isPlain(applied, picture) &&
                 applied.pixel(picture.topLeft()) == chosenCellColour(k))
         << "tile " << k + 1 << " at " << describe(picture) << " is not plain "
-        << rgbOf(chosenCellColour(k)) << ": at its corner it shows "
-        << rgbOf(applied.pixel(picture.topLeft()));
+        << rgb(chosenCellColour(k)) << ": at its corner it shows "
+        << rgb(applied.pixel(picture.topLeft()));
     // What the picture leaves of the tile, on its right and below, is the tile's own light.
     const QRect right{QPoint(picture.right() + 1, tile.top()), tile.bottomRight()};
     const QRect below{QPoint(tile.left(), picture.bottom() + 1),
