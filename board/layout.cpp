@@ -85,12 +85,31 @@ void BoardLayout::SetDefaults() {
 }
 
 void BoardLayout::layOut() {
-  struct Running {
-    explicit Running(int& count) : count_(count) { ++count_; }
-    ~Running() { --count_; }
-    int& count_;
-  } running(runningLayouts_);
-  layOutPasses();
+  {
+    struct Running {
+      explicit Running(int& count) : count_(count) { ++count_; }
+      ~Running() { --count_; }
+      int& count_;
+    } running(runningLayouts_);
+    layOutPasses();
+  }
+  if (inProgress()) {
+    return;  // the layout whose pumping ran this one is not done yet
+  }
+  // An action may pump events and start a layout of its own; it then waits for that one.
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(afterLayout_);
+  for (auto& action : waiting) {
+    action();
+  }
+}
+
+void BoardLayout::afterLayout(std::function<void()> action) {
+  if (inProgress()) {
+    afterLayout_.push_back(std::move(action));
+  } else {
+    action();
+  }
 }
 
 void BoardLayout::layOutPasses() {

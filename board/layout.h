@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QSize>
+#include <functional>
+#include <vector>
 
 #include "board/board.h"
 #include "board/grid.h"
@@ -36,6 +38,9 @@ class BoardLayout {
   // While a layout runs the board is half in the old arrangement and half in the new one.
   bool inProgress() const { return runningLayouts_ > 0; }
 
+  // Runs `action` now, or once no layout runs any more when one is under way.
+  void afterLayout(std::function<void()> action);
+
  private:
   void layOutPasses();
 
@@ -46,6 +51,7 @@ class BoardLayout {
   EventPump& pump_;
   TileNames& names_;
   int runningLayouts_ = 0;  // a layout may run inside another's event pumping
+  std::vector<std::function<void()>> afterLayout_;
 };
 
 }  // namespace morvane

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "board/grid.h"
+#include "board/layout.h"
 #include "board/moves.h"
 #include "platform/event_pump.h"
 #include "platform/random_source.h"
@@ -15,13 +16,14 @@
 namespace morvane {
 
 Scramble::Scramble(QAbstractButton& Command1, QTimer& Timer2, std::int32_t& SecondsLng,
-                   Moves& moves, RandomSource& random, EventPump& pump)
+                   Moves& moves, RandomSource& random, EventPump& pump, BoardLayout& layout)
     : command1_(Command1),
       timer2_(Timer2),
       secondsLng_(SecondsLng),
       moves_(moves),
       random_(random),
-      pump_(pump) {}
+      pump_(pump),
+      layout_(layout) {}
 
 std::int16_t Scramble::tileForDraw(float r) {
   const auto index = static_cast<int>(std::floor(r * static_cast<float>(kTileCount))) + 1;
@@ -34,6 +36,12 @@ void Scramble::run() {
     return;
   }
   command1_.setEnabled(false);
+  // The move rule moves nothing while the board is being laid out, so steps taken then would all
+  // be lost and leave the board solved.
+  layout_.afterLayout([this] { shuffle(); });
+}
+
+void Scramble::shuffle() {
   for (int step = 0; step < kSteps; ++step) {
     if (!pump_.pump()) {
       return;

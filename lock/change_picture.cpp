@@ -2,6 +2,7 @@
 #include "lock/change_picture.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 #include "lock/password_panel.h"
 #include "lock/picture_file.h"
@@ -16,7 +17,8 @@ ChangePicture::ChangePicture(const QLineEdit& Text1, PictureClip& PictureClip1,
 
 void ChangePicture::click() {
   const QString typed = text1_.text();
-  if (typed.trimmed().isEmpty()) {
+  // Only spaces make the field blank: a tab or another blank may be part of a file's name.
+  if (std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c == u' '; })) {
     boxes_.inform(QStringLiteral("Please Specifiy a .bmp file"));
     return;
   }

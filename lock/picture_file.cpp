@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
+#include <QtNumeric>
 #include <cstdlib>
 #include <optional>
 
@@ -77,8 +78,15 @@ bool bitmapComplete(const QByteArray& head, qint64 fileSize) {
   constexpr quint32 kBitFields = 3;
   constexpr quint32 kAlphaBitFields = 6;
   if (compression == kRgb || compression == kBitFields || compression == kAlphaBitFields) {
-    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return fileSize >= dataOffset + rowBytes * height;
+    if (width < 0) {
+      return false;
+    }
+    // Fields near their limits name more pixel data than 64 bits can count: no file holds that.
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;  // at most 2^47
+    qint64 pixelBytes = 0;
+    qint64 end = 0;
+    return !qMulOverflow(rowBytes, height, &pixelBytes) &&
+           !qAddOverflow(dataOffset, pixelBytes, &end) && fileSize >= end;
   }
   return fileSize >= dataOffset + compressedSize;
 }
@@ -122,7 +130,9 @@ PictureFile readPictureFile(const QString& path) {
       return refused(*problem);
     }
   }
-  if (reader.format() == "bmp" && !bitmapComplete(head, file.size())) {
+  // By its signature: a header Qt refuses leaves the reader without a format, and it is still
+  // looked at here.
+  if (head.startsWith("BM") && !bitmapComplete(head, file.size())) {
     return refused(damaged);
   }
   QImage picture = reader.read();

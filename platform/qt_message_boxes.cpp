@@ -3,6 +3,8 @@
 
 #include <QMessageBox>
 
+#include "platform/x11_window_title.h"
+
 namespace morvane {
 
 void QtMessageBoxes::inform(const QString& text) {
@@ -15,6 +17,7 @@ bool QtMessageBoxes::confirm(const QString& text) {
                   parent_);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Cancel);
+  keepUntitledOnX11(box);
   return box.exec() == QMessageBox::Ok;
 }
 

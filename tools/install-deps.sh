@@ -11,9 +11,11 @@ packages=(
   libgtest-dev
   # Password hashing (Argon2id).
   libsodium-dev
+  # The exit question's empty title on X11, written to the window's properties.
+  libxcb1-dev
   fonts-dejavu-core fonts-liberation2
-  # The end-to-end test: a real X server, a real pointer and window captures.
-  xvfb xdotool imagemagick libx11-dev
+  # The end-to-end test: a real X server, a real pointer, window captures and window properties.
+  xvfb xdotool imagemagick x11-utils libx11-dev
   # The screen reader's end-to-end test: a private D-Bus session, the accessibility bus and an
   # AT-SPI client.
   dbus-daemon at-spi2-core python3-pyatspi

@@ -133,6 +133,22 @@ TEST_F(Form1Test, OkFromInsideALoopStopsTheLoopAtItsPump) {
   EXPECT_EQ(pump.endings(), 1);
 }
 
+TEST_F(Form1Test, OkDuringTheStartupSequenceRunAgainEndsItThere) {
+  boxes.answerOk = true;
+  // The player closes the window in the layout's events, after a new password was stored.
+  pump.onPump(3, [this] {
+    settings.values["LQ"] = "Changed";
+    form->close();
+  });
+
+  form->load();
+
+  EXPECT_EQ(pump.endings(), 1);
+  EXPECT_FALSE(form->isVisible()) << "the closed window was shown again";
+  EXPECT_EQ(form->controls().Text2->property("Tag").toString(), "")
+      << "the settings were read again";
+}
+
 TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeEventPump pump;
   FakeMessageBoxes boxes;

@@ -60,7 +60,8 @@ TEST(FaceBitmap, TopLeftCellIsPlainAndFaceIsDrawn) {
   ASSERT_FALSE(image.isNull());
   ASSERT_EQ(image.size(), QSize(394, 384));
 
-  // The top-left cell becomes the blank tile, so it must hold no trace of the face.
+  // The face stands clear of the corners: tile 1, the top-left cell, shows the blue ground alone.
+  // (The blank takes the bottom-right cell, which is never shown.)
   const QRgb ground = image.pixel(0, 0);
   for (int y = 0; y < 96; ++y) {
     for (int x = 0; x < 78; ++x) {

@@ -2,6 +2,7 @@
 // the side panel beside the board.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <ostream>
 
 #include "platform/twips.h"
@@ -90,14 +91,38 @@ void PrintTo(const PictureCase& c, std::ostream* out) {
 
 class LayoutPictureTest : public FormFixture, public ::testing::WithParamInterface<PictureCase> {};
 
+QColor cellColour(int k) {
+  return QColor::fromHsv(k * 18, 255, 128 + k * 6);
+}
+
+// Each of the 20 cells in a colour of its own; what is left over beyond whole cells in white.
+QImage pictureOfColouredCells(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const int cellWidth = size.width() / kColumns;
+  const int cellHeight = size.height() / kRows;
+  QPainter painter(&picture);
+  for (int k = 0; k < kColumns * kRows; ++k) {
+    painter.fillRect(columnOfCell(k) * cellWidth, rowOfCell(k) * cellHeight, cellWidth, cellHeight,
+                     cellColour(k));
+  }
+  return picture;
+}
+
 TEST_P(LayoutPictureTest, TilesAndSidePanelFollowThePicturesCells) {
   const PictureCase c = GetParam();
-  QImage picture(c.picture, QImage::Format_RGB32);
-  picture.fill(Qt::darkGreen);
-  form->PictureClip1().setPicture(picture);
+  form->PictureClip1().setPicture(pictureOfColouredCells(c.picture));
 
   form->load();
 
+  // Tile t shows cell t-1, the whole of it and nothing else; the blank shows none.
+  for (int t = 1; t <= kTileCount; ++t) {
+    const QImage shown = board().tile(t).picture().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(c.picture.width() / kColumns, c.picture.height() / kRows, QImage::Format_RGB32);
+    expected.fill(cellColour(homeCellOfTile(t)));
+    EXPECT_EQ(shown, expected) << "tile " << t << " does not show cell " << homeCellOfTile(t);
+  }
+  EXPECT_TRUE(board().blank().picture().isNull());
   expectSolvedGrid(board(), c.tileWidth, c.tileHeight);
   expectBlankSize(board(), c.tileWidth, c.tileHeight);
   EXPECT_EQ(form->tileSize().TileWidthInt, c.tileWidth);

@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{2, 1, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 0}}},
                    false,
                    1},
+        // Lefts rise through every group, but tiles 5 and 10 have traded rows.
+        FinishCase{"tiles 5 and 10 swapped",
+                   {{{1, 2, 3, 4, 10}, {6, 7, 8, 9, 5}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 0}}},
+                   false,
+                   4},
         FinishCase{"tiles 18 and 19 swapped",
                    {{{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 19, 18, 0}}},
                    false,

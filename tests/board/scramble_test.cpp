@@ -50,6 +50,27 @@ TEST_F(ScrambleTest, TheButtonIsDisabledWhileItRunsThenTheCountStartsAtZero) {
   EXPECT_TRUE(form->Timer2().isActive());
 }
 
+TEST_F(ScrambleTest, APressWhileTheBoardIsLaidOutScramblesItOnceTheLayoutHasEnded) {
+  random.script = {0.96f, 0.7f, 0.75f};  // tiles 19, 14 and 15 go round the blank
+  int drawsDuringLayout = -1;
+  pump.onPump(3, [&] {
+    form->scramble().run();
+    EXPECT_FALSE(command1().isEnabled());
+    command1().click();  // a second press meanwhile starts nothing more
+    drawsDuringLayout = static_cast<int>(random.draws);
+  });
+
+  form->boardLayout().layOut();
+
+  EXPECT_EQ(drawsDuringLayout, 0);
+  EXPECT_EQ(random.draws, 10000u);
+  EXPECT_TRUE(gridIsWhole());
+  EXPECT_TRUE(command1().isEnabled());
+  EXPECT_TRUE(form->Timer2().isActive());
+  form->moves().finishCheck();
+  EXPECT_TRUE(boxes.informed.isEmpty()) << "the board was left solved";
+}
+
 TEST_F(ScrambleTest, PassingThroughOrderReportsNothingUntilTheFirstClickAfter) {
   random.script = {kDrawForTile19};  // slides tile 19 out and back: in order every other step
 

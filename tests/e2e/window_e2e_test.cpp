@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ const QRect kTile19Home = cellRect(3, 3);
 const QRect kBoard = cellRect(0, 0).united(cellRect(kRows - 1, kColumns - 1));
 
 // The side panel's controls beside the built-in picture's board.
+const QPoint kScrable{461, 28};
 const QPoint kPutItBack{541, 28};
 const QPoint kPictureFileField{497, 57};  // Text1
 const QPoint kChangePicture{497, 80};
@@ -60,6 +62,8 @@ const QPoint kOk{465, 192};
 const QPoint kChangePassword{501, 216};
 // The password panel from its first field to its last button: it covers the file list when open.
 const QRect kPasswordPanel{QPoint(433, 112), QPoint(569, 224)};
+const QRect kFileList{QPoint(427, 98), QPoint(568, 150)};  // inside File1's frame
+const QRect kCounter{QPoint(433, 280), QPoint(569, 304)};  // Label5
 
 // A chosen picture of 60 px cells. A tile is larger than its cell's picture, by the margin the
 // layout gives every tile, and the side panel follows the narrower board.
@@ -169,7 +173,7 @@ class XServer {
   void start() {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
-      installed_ = false;
+      error_ = "Xvfb is not installed; tools/install-deps.sh installs it";
       return;
     }
     if (!home_.isValid()) {
@@ -212,7 +216,6 @@ class XServer {
 
   void stop() { stopProcess(process_); }
 
-  bool installed() const { return installed_; }
   const std::string& error() const { return error_; }
 
   QProcessEnvironment environment() const {
@@ -224,7 +227,6 @@ class XServer {
  private:
   QTemporaryDir home_;
   QProcess process_;
-  bool installed_ = true;
   std::string error_;
   QString display_;
 };
@@ -292,6 +294,23 @@ std::string rgb(QRgb colour) {
          std::to_string(qBlue(colour)) + ')';
 }
 
+// Where a picture shown first differs from the one expected, pixel by pixel (captures and files
+// differ in the unused byte of their pixels); empty when they agree.
+std::string firstDifference(const QImage& shown, const QImage& expected) {
+  if (shown.size() != expected.size()) {
+    return "the two pictures differ in size";
+  }
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixel(x, y) != expected.pixel(x, y)) {
+        return "at " + std::to_string(x) + "," + std::to_string(y) + " it shows " +
+               rgb(shown.pixel(x, y)) + ", not " + rgb(expected.pixel(x, y));
+      }
+    }
+  }
+  return {};
+}
+
 std::string describe(const QRect& area) {
   return "(" + std::to_string(area.left()) + "," + std::to_string(area.top()) + ")-(" +
          std::to_string(area.right()) + "," + std::to_string(area.bottom()) + ")";
@@ -321,24 +340,25 @@ bool looksBlank(const QImage& image, const QRect& cell) {
 class MorvaneWindow : public testing::Test {
  protected:
   void SetUp() override {
-    if (!server->installed()) {
-      GTEST_SKIP() << "Xvfb is not installed";
-    }
     ASSERT_TRUE(server->error().empty()) << server->error();
     xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     ASSERT_FALSE(xdotool_.isEmpty()) << "xdotool is not installed; the test needs it to click";
+    xprop_ = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    ASSERT_FALSE(xprop_.isEmpty()) << "xprop is not installed; the test needs it to read titles";
     import_ = QStandardPaths::findExecutable(QStringLiteral("import"));
     ASSERT_FALSE(import_.isEmpty()) << "ImageMagick's import is not installed; the test needs it "
                                        "to take pictures of the window";
     ASSERT_TRUE(runtimeDir_.isValid());
     ASSERT_TRUE(home_.isValid()) << "no temporary home folder: "
                                  << home_.errorString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(makePicturesFolder());
 
     environment_ = server->environment();
     environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     useHome(environment_, home_.path());
     program_.setProcessEnvironment(environment_);
+    program_.setWorkingDirectory(picturesFolder());
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     endWithTest(program_);
     program_.start(QStringLiteral(MORVANE_EXECUTABLE), {});
@@ -503,6 +523,35 @@ class MorvaneWindow : public testing::Test {
     EXPECT_TRUE(findWindows() && !box_.has_value()) << "a message box came up after " << after;
   }
 
+  QString picturesFolder() const { return home_.filePath(QStringLiteral("Pictures")); }
+
+  void makePicturesFolder() {
+    ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("Pictures")));
+    const QStringList names{QStringLiteral("harbour.bmp"), QStringLiteral("meadow.bmp"),
+                            QStringLiteral("sunset.bmp")};
+    for (int i = 0; i < names.size(); ++i) {
+      QImage picture(200, 160, QImage::Format_RGB32);
+      picture.fill(QColor::fromHsv(70 * i, 160, 220));
+      const QString file = QDir(picturesFolder()).filePath(names[i]);
+      ASSERT_TRUE(picture.save(file, "BMP")) << "cannot write " << file.toStdString();
+    }
+  }
+
+  // A window property that holds a title, as xprop shows it: "" for an empty one.
+  std::string titleProperty(qulonglong window, const char* name) {
+    const ToolRun read = runTool(
+        xprop_, {QStringLiteral("-id"), id(window), QStringLiteral("-notype"), QLatin1String(name)},
+        environment_);
+    EXPECT_TRUE(read.ok) << read.error;
+    const QByteArray line = read.out.trimmed();
+    const qsizetype equals = line.indexOf('=');
+    if (!line.startsWith(name) || equals < 0) {
+      return "(not set: " + describe(line) + ")";
+    }
+    const QByteArray value = line.mid(equals + 1).trimmed();
+    return value.isEmpty() ? "\"\"" : value.toStdString();
+  }
+
   QString settingsFile() const {
     return home_.filePath(QStringLiteral(".config/Morvane/Morvane.conf"));
   }
@@ -510,9 +559,11 @@ class MorvaneWindow : public testing::Test {
   static QString id(qulonglong window) { return QString::number(window); }
 
   QString xdotool_;
+  QString xprop_;
   QString import_;
   QTemporaryDir runtimeDir_;
-  QTemporaryDir home_;
+  // Named as a player's home would be: it shows in the folder list, and in the README's picture.
+  QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/home-XXXXXX")};
   QProcessEnvironment environment_;
   QProcess program_;
   qulonglong window_ = 0;
@@ -527,15 +578,20 @@ TEST_F(MorvaneWindow, OpensWithItsTitleSizeAndTheBoardInSolvedOrder) {
   ASSERT_FALSE(shot.isNull()) << "within 10 s the window never showed a steady picture with the "
                                  "blank (light box, dark frame) at row 3, column 4";
 
+  // Tile t shows cell t-1 of the built-in picture, unscaled at its top-left corner.
+  const QImage face = QImage(QStringLiteral(MORVANE_SOURCE_DIR "/assets/face.bmp"))
+                          .convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(face.size(), QSize(394, 384));
+  const QSize faceCell{face.width() / kColumns, face.height() / kRows};
   for (int t = 1; t <= kTileCount; ++t) {
-    const QRect cell = cellRect((t - 1) / kColumns, (t - 1) % kColumns);
-    EXPECT_FALSE(isPlain(shot, interiorOf(cell))) << "tile " << t << " shows no picture";
-  }
-
-  if (qEnvironmentVariable("MORVANE_WRITE_SCREENSHOT") == QLatin1String("1")) {
-    const QString docs = QStringLiteral(MORVANE_SOURCE_DIR "/docs");
-    ASSERT_TRUE(QDir().mkpath(docs));
-    ASSERT_TRUE(shot.save(docs + QStringLiteral("/screenshot.png")));
+    const int k = t - 1;
+    const QRect tile = cellRect(k / kColumns, k % kColumns);
+    const std::string difference =
+        firstDifference(shot.copy(QRect(tile.topLeft(), faceCell)),
+                        face.copy(cellRect(k / kColumns, k % kColumns, faceCell)));
+    EXPECT_TRUE(difference.empty())
+        << "tile " << t << " at " << describe(tile) << " does not show cell " << k
+        << " of the built-in picture: " << difference;
   }
 }
 
@@ -567,8 +623,43 @@ TEST_F(MorvaneWindow, ClickOnTheTileLeftOfTheBlankSlidesItIn) {
   }
 }
 
+TEST_F(MorvaneWindow, ScrableShufflesTheBoardAndStartsTheCounter) {
+  const QImage start =
+      settledPicture([](const QImage& image) { return looksBlank(image, kBlankHome); });
+  ASSERT_FALSE(start.isNull()) << "the board never showed the blank at row 3, column 4";
+  EXPECT_FALSE(isPlain(start, kFileList)) << "the file list shows none of the folder's bitmaps";
+
+  ASSERT_NO_FATAL_FAILURE(click(kScrable, "\"Scrable\""));
+
+  // The counter shows from its first tick, a second after the scramble's end, and goes on.
+  const QImage counting = settledPicture(
+      [&](const QImage& image) { return image.copy(kCounter) != start.copy(kCounter); });
+  ASSERT_FALSE(counting.isNull()) << "within 10 s of \"Scrable\" the counter at "
+                                  << describe(kCounter) << " showed nothing";
+  const QImage later = settledPicture(
+      [&](const QImage& image) { return image.copy(kCounter) != counting.copy(kCounter); });
+  ASSERT_FALSE(later.isNull()) << "the counter did not go on counting";
+  EXPECT_EQ(later.copy(kBoard), counting.copy(kBoard)) << "the board moved after the scramble";
+  int moved = 0;
+  for (int k = 0; k < kTileCount; ++k) {
+    const QRect cell = interiorOf(cellRect(k / kColumns, k % kColumns));
+    moved += later.copy(cell) != start.copy(cell) ? 1 : 0;
+  }
+  EXPECT_GE(moved, 2) << "the scramble left the board as it was";
+
+  if (qEnvironmentVariable("MORVANE_WRITE_SCREENSHOT") == QLatin1String("1")) {
+    const QString docs = QStringLiteral(MORVANE_SOURCE_DIR "/docs");
+    ASSERT_TRUE(QDir().mkpath(docs));
+    ASSERT_TRUE(later.save(docs + QStringLiteral("/screenshot.png")));
+  }
+}
+
 TEST_F(MorvaneWindow, CloseRequestAsksCancelKeepsItOpenOkEndsItCleanly) {
   ASSERT_NO_FATAL_FAILURE(requestClose());
+  ASSERT_NO_FATAL_FAILURE(waitForBox("question box after the close request"));
+  // Untitled: Qt would put the program's name in an empty title's place.
+  EXPECT_EQ(titleProperty(*box_, "_NET_WM_NAME"), "\"\"") << "the exit question's title";
+  EXPECT_EQ(titleProperty(*box_, "WM_NAME"), "\"\"") << "the exit question's title";
   ASSERT_NO_FATAL_FAILURE(pressKeyInBox("Escape", "question box after the close request"));
   ASSERT_FALSE(program_.waitForFinished(500)) << "Cancel ended the program";
   ASSERT_NO_FATAL_FAILURE(waitForNoBox("Escape in the question box"));
@@ -713,5 +804,11 @@ int main(int argc, char* argv[]) {
   XServer xServer;
   server = &xServer;
   testing::AddGlobalTestEnvironment(new XServerEnvironment);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  // A test that could not run has checked nothing: the run fails rather than pass as skipped.
+  if (const int skipped = testing::UnitTest::GetInstance()->skipped_test_count(); skipped > 0) {
+    std::fprintf(stderr, "%d end-to-end test(s) skipped: the end-to-end run fails\n", skipped);
+    return 1;
+  }
+  return status;
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 
@@ -153,16 +154,30 @@ TEST_F(PictureChooserTest, NoTextOrOnlySpacesAsksForAFile) {
 TEST_F(PictureChooserTest, TheNameIsTakenAsTypedSpacesAndAll) {
   writePicture("  pic.bmp  ", {50, 40});
   writePicture("pic.bmp", {100, 80});
+  writePicture("\t", {25, 20});  // only spaces make the field blank
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder.dir.path()));
 
   choose("  pic.bmp  ");
+  const QSize spaced = form->PictureClip1().picture().size();
+  choose("\t");
 
   QDir::setCurrent(before);
   EXPECT_TRUE(boxes.informed.isEmpty()) << boxes.informed.join('\n').toStdString();
-  EXPECT_EQ(form->PictureClip1().picture().size(), QSize(50, 40));
+  EXPECT_EQ(spaced, QSize(50, 40));
+  EXPECT_EQ(form->PictureClip1().picture().size(), QSize(25, 20));
   EXPECT_FALSE(controls().Frame2->isHidden());
-  EXPECT_EQ(controls().Text1->text(), "  pic.bmp  ");
+  EXPECT_EQ(controls().Text1->text(), "\t");
+}
+
+TEST_F(PictureChooserTest, ThePictureOfTheLargestSizeTheBoardHoldsLoads) {
+  const QSize largest = largestPicture();
+
+  choose(writePicture("largest.bmp", largest));
+
+  EXPECT_TRUE(boxes.informed.isEmpty()) << boxes.informed.join('\n').toStdString();
+  EXPECT_EQ(form->PictureClip1().picture().size(), largest);
+  EXPECT_FALSE(controls().Frame2->isHidden());
 }
 
 TEST_F(PictureChooserTest, OnAShuffledBoardTheLastPictureChosenShowsOnceThePasswordPutsItBack) {
@@ -253,6 +268,13 @@ const BadFile kBadFiles[] = {
        QByteArray bytes = t.bitmap({50, 40});
        bytes[28] = 13;  // bits per pixel
        return t.writeFile("broken.bmp", bytes);
+     },
+     "The picture \"%1\" is damaged or cut short and could not be read."},
+    {"bitmap whose header names more pixel data than 64 bits count",
+     [](auto& t) {
+       QByteArray bytes = t.bitmap({50, 40});
+       bytes = withLittleEndian32(withLittleEndian32(bytes, 18, INT32_MAX), 22, INT32_MAX);
+       return t.writeFile("overflowing.bmp", bytes);
      },
      "The picture \"%1\" is damaged or cut short and could not be read."},
     {"png cut short",
