@@ -182,6 +182,7 @@ TEST_P(HostilePage, ReachesTheBrowserSeamOnlyThroughThePlayersWebLinks) {
   EXPECT_EQ(opened, expected);
   EXPECT_EQ(desktop.launched, QStringList()) << "handed to the desktop by the engine";
   EXPECT_EQ(view->url().path(), QStringLiteral("/page")) << "the panel left its page";
+  EXPECT_EQ(server.targets(), QList<QByteArray>()) << "the page got further than it should";
   expectNoOtherWindow();
 }
 
