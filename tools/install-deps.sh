@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # WebBrowser1: the web engine, loaded by the program as a plugin.
   qt6-webengine-dev
+  # The default browser, reached through the desktop's URL opener.
+  xdg-utils
   libgtest-dev
   # Password hashing (Argon2id).
   libsodium-dev

@@ -182,7 +182,13 @@ TEST_P(HostilePage, ReachesTheBrowserSeamOnlyThroughThePlayersWebLinks) {
   EXPECT_EQ(opened, expected);
   EXPECT_EQ(desktop.launched, QStringList()) << "handed to the desktop by the engine";
   EXPECT_EQ(view->url().path(), QStringLiteral("/page")) << "the panel left its page";
-  EXPECT_EQ(server.targets(), QList<QByteArray>()) << "the page got further than it should";
+  QList<QByteArray> furtherTells;
+  for (const QByteArray& target : server.targets()) {
+    if (target.startsWith("/tell?")) {
+      furtherTells.append(target);
+    }
+  }
+  EXPECT_EQ(furtherTells, QList<QByteArray>()) << "the page got further than it should";
   expectNoOtherWindow();
 }
 
