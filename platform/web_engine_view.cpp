@@ -54,9 +54,16 @@ void WebEngineView::navigate(const QString& address) {
 bool WebEngineView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::ChildPolished) {
     if (auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child())) {
-      // Polished on its way to the screen, which it never reaches; it is closed as the player
-      // would close it, so that whatever waits for its answer hears "no".
+      // Polished while it is made, before it is shown: it never reaches the screen.
       dialog->setAttribute(Qt::WA_DontShowOnScreen);
+      dialog->installEventFilter(this);
+    }
+  } else if (event->type() == QEvent::Show) {
+    if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+      // Not modal either: a modal box would take the release of the click that opened it from
+      // the window, which would then hold the pointer. It is closed as the player would close
+      // it, so that whatever waits for its answer hears "no".
+      dialog->setWindowModality(Qt::NonModal);
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     }
   }

@@ -278,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
             Press::Click,
             {},
             {}},
+        PageCase{
+            "ColourInputClicked", R"(<input id="target" type="color">)", "", Press::Click, {}, {}},
         PageCase{"PermissionsAndFullScreenAskedOnAClick",
                  R"(<div id="target"></div>)",
                  kAnnounceResults +
