@@ -27,6 +27,12 @@ bool isInPageAddress(const QUrl& url) {
          scheme == QLatin1String("blob");
 }
 
+// Every request of the kind `requested` carries is turned down as soon as it is made.
+template <typename Request>
+void rejectEach(QWebEnginePage& page, void (QWebEnginePage::*requested)(Request)) {
+  QObject::connect(&page, requested, &page, [](Request request) { request.reject(); });
+}
+
 // The engine asks before leaving a page through its own confirm, with this text.
 QString leavePageQuestion() {
   return QCoreApplication::translate(
@@ -74,14 +80,10 @@ void PanelWebPage::refuseEverythingAsked() {
           [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
   connect(this, &QWebEnginePage::certificateError, this,
           [](QWebEngineCertificateError error) { error.rejectCertificate(); });
-  connect(this, &QWebEnginePage::fullScreenRequested, this,
-          [](QWebEngineFullScreenRequest request) { request.reject(); });
-  connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-          [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-  connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-          [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-  connect(this, &QWebEnginePage::quotaRequested, this,
-          [](QWebEngineQuotaRequest request) { request.reject(); });
+  rejectEach(*this, &QWebEnginePage::fullScreenRequested);
+  rejectEach(*this, &QWebEnginePage::registerProtocolHandlerRequested);
+  rejectEach(*this, &QWebEnginePage::fileSystemAccessRequested);
+  rejectEach(*this, &QWebEnginePage::quotaRequested);
 }
 
 void PanelWebPage::openNewWindowInBrowser(QWebEngineNewWindowRequest& request) {
