@@ -16,6 +16,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # The end-to-end test: a real X server, a real pointer and window captures.
   xvfb xdotool imagemagick libx11-dev
+  # The hostile panel check: the certificate of its loopback proxy.
+  openssl
   # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
   clang libclang-rt-14-dev
   # Checks of what the install puts on the desktop.
