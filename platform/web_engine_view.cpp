@@ -52,7 +52,9 @@ void WebEngineView::navigate(const QString& address) {
 }
 
 bool WebEngineView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_ && event->type() == QEvent::ChildPolished) {
+  // Only the view and the boxes it makes are watched. The view is not compared with: its last
+  // events come while it is being destroyed, when it is no longer a QWebEngineView.
+  if (event->type() == QEvent::ChildPolished) {
     if (auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child())) {
       // Polished while it is made, before it is shown: it never reaches the screen.
       dialog->setAttribute(Qt::WA_DontShowOnScreen);
