@@ -27,7 +27,7 @@ bool isInPageAddress(const QUrl& url) {
          scheme == QLatin1String("blob");
 }
 
-// Every request of the kind `requested` carries is turned down as soon as it is made.
+// Turns down every request that `requested` announces, as soon as it is made.
 template <typename Request>
 void rejectEach(QWebEnginePage& page, void (QWebEnginePage::*requested)(Request)) {
   QObject::connect(&page, requested, &page, [](Request request) { request.reject(); });
