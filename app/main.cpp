@@ -27,8 +27,8 @@ int main(int argc, char* argv[]) {
   const QDir programFolder(QApplication::applicationDirPath());
   const QString installedPluginFolder =
       programFolder.filePath(QStringLiteral(MORVANE_PLUGIN_DIR_FROM_PROGRAM));
-  morvane::PluginWebView web({programFolder.path(), installedPluginFolder});
   morvane::QtShellOpen shell;
+  morvane::PluginWebView web({programFolder.path(), installedPluginFolder}, shell);
   morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell});
   boxes.setParentWindow(&form);
   web.startAfterFirstPaint(*form.controls().WebBrowser1);

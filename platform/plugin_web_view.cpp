@@ -1,8 +1,6 @@
 // Loading the web engine's plugin once the window is on screen.
 #include "platform/plugin_web_view.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QEvent>
 #include <QPluginLoader>
@@ -10,6 +8,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "platform/engine_environment.h"
 #include "platform/web_view_factory.h"
 
 namespace morvane {
@@ -20,21 +19,13 @@ constexpr char kPluginName[] = "morvane_webview";
 
 }  // namespace
 
-PluginWebView::PluginWebView(QStringList pluginFolders)
-    : pluginFolders_(std::move(pluginFolders)) {}
+PluginWebView::PluginWebView(QStringList pluginFolders, ShellOpen& browser)
+    : pluginFolders_(std::move(pluginFolders)), browser_(browser) {}
 
 PluginWebView::~PluginWebView() = default;
 
 void PluginWebView::prepareProcess() {
-  // Chromium refuses to run as root with its sandbox on, so as root (continuous integration runs
-  // as root) the engine has to go without it. Every other user keeps the sandbox.
-  if (geteuid() == 0) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  // Nothing in the program draws through OpenGL, the web view included. Left with OpenGL on X11,
-  // the engine still opens a context at its start, and the driver writes its shader cache into
-  // the player's home folder.
-  qputenv("QT_XCB_GL_INTEGRATION", "none");
+  prepareEngineEnvironment();
 }
 
 void PluginWebView::navigate(const QString& address) {
@@ -68,7 +59,7 @@ void PluginWebView::startEngine() {
   for (const QString& folder : pluginFolders_) {
     QPluginLoader loader(QDir(folder).filePath(QLatin1String(kPluginName)));
     if (auto* factory = qobject_cast<WebViewFactory*>(loader.instance())) {
-      engine_ = factory->createWebView(*placeholder_);
+      engine_ = factory->createWebView(*placeholder_, browser_);
       break;
     }
   }

@@ -15,12 +15,15 @@ class QWidget;
 
 namespace morvane {
 
+class ShellOpen;
+
 class PluginWebView final : public QObject, public WebView {
   Q_OBJECT
 
  public:
-  // The folders the plugin is looked for in, in this order.
-  explicit PluginWebView(QStringList pluginFolders);
+  // The folders the plugin is looked for in, in this order; links the player opens as new windows
+  // go to `browser`.
+  PluginWebView(QStringList pluginFolders, ShellOpen& browser);
   ~PluginWebView() override;
 
   // Settles what Qt and the engine read once, when they start. Call before the application object
@@ -42,6 +45,7 @@ class PluginWebView final : public QObject, public WebView {
   void startEngine();
 
   QStringList pluginFolders_;
+  ShellOpen& browser_;
   QPointer<QWidget> placeholder_;
   std::unique_ptr<WebView> engine_;
   QString heldAddress_;

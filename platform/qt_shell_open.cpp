@@ -1,15 +1,34 @@
-// Hands addresses to the desktop's URL handler.
+// Hands web addresses to the desktop's URL opener, in the environment the program was started
+// with.
 #include "platform/qt_shell_open.h"
 
-#include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
+#include <utility>
+
+#include "platform/engine_environment.h"
+#include "platform/web_address.h"
 
 namespace morvane {
 
+QtShellOpen::QtShellOpen(QStringList opener) : opener_(std::move(opener)) {}
+
 void QtShellOpen::open(const QString& address, ShowState /*show*/) {
-  // The desktop's URL handler takes no show state, so a minimized request opens the browser as
-  // the desktop opens it. Whether it opened is nobody's concern.
-  QDesktopServices::openUrl(QUrl(address));
+  // Only the web goes to the browser: an address of any other scheme would reach whatever
+  // program the desktop keeps for it.
+  const QUrl url(address);
+  if (!isWebAddress(url) || opener_.isEmpty()) {
+    return;
+  }
+  // The opener is the one QDesktopServices would pick first, started here rather than through it
+  // so that it does not inherit the web engine's settings. The desktop's opener takes no show
+  // state, so a minimized request opens the browser as the desktop opens it. Whether it opened is
+  // nobody's concern.
+  QProcess opener;
+  opener.setProgram(opener_.first());
+  opener.setArguments(opener_.mid(1) << QString::fromLatin1(url.toEncoded()));
+  opener.setProcessEnvironment(startingEnvironment());
+  opener.startDetached();
 }
 
 }  // namespace morvane

@@ -1,17 +1,21 @@
 // Starting the engine late, from a plugin loaded after the window was drawn.
 #include "platform/web_engine_view.h"
 
+#include <QChildEvent>
+#include <QDialog>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "platform/panel_web_page.h"
+
 namespace morvane {
 
-WebEngineView::WebEngineView(QWidget& placeholder) {
+WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser) {
   // The engine writes its set-up, and the page its script console, to the program's output; the
   // program keeps no log.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
@@ -21,9 +25,15 @@ WebEngineView::WebEngineView(QWidget& placeholder) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
   profile_ = std::make_unique<QWebEngineProfile>();  // without a storage name: off the record
-  page_ = std::make_unique<QWebEnginePage>(profile_.get());
+  // Nothing a page offers is saved to the player's disk.
+  connect(profile_.get(), &QWebEngineProfile::downloadRequested, this,
+          [](QWebEngineDownloadRequest* download) { download->cancel(); });
+  page_ = std::make_unique<PanelWebPage>(*profile_, browser);
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
+  // The view answers some requests of a page with boxes of its own (a colour chooser, for one),
+  // which the page cannot be asked about: they are turned away before they show.
+  view->installEventFilter(this);
   auto* fill = new QVBoxLayout(&placeholder);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(view);
@@ -39,6 +49,27 @@ void WebEngineView::navigate(const QString& address) {
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.
   page_->load(QUrl(address));
+}
+
+bool WebEngineView::eventFilter(QObject* watched, QEvent* event) {
+  // Only the view and the boxes it makes are watched. The view is not compared with: its last
+  // events come while it is being destroyed, when it is no longer a QWebEngineView.
+  if (event->type() == QEvent::ChildPolished) {
+    if (auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child())) {
+      // Polished while it is made, before it is shown: it never reaches the screen.
+      dialog->setAttribute(Qt::WA_DontShowOnScreen);
+      dialog->installEventFilter(this);
+    }
+  } else if (event->type() == QEvent::Show) {
+    if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+      // Not modal either: a modal box would take the release of the click that opened it from
+      // the window, which would then hold the pointer. It is closed as the player would close
+      // it, so that whatever waits for its answer hears "no".
+      dialog->setWindowModality(Qt::NonModal);
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace morvane

@@ -1,31 +1,41 @@
 // WebBrowser1 on Qt WebEngine: a QWebEngineView on an off-the-record profile, so that the engine
-// keeps no cache and no cookies on disk. Built into the web view plugin only.
+// keeps no cache and no cookies on disk, showing the panel's page. Built into the web view plugin
+// only.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <memory>
 
 #include "platform/web_view.h"
 
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 
 namespace morvane {
 
-class WebEngineView final : public WebView {
+class PanelWebPage;
+class ShellOpen;
+
+class WebEngineView final : public QObject, public WebView {
+  Q_OBJECT
+
  public:
-  // Starts the engine and puts its view into `placeholder`, filling it.
-  explicit WebEngineView(QWidget& placeholder);
+  // Starts the engine and puts its view into `placeholder`, filling it. Links the player opens as
+  // new windows go to `browser`.
+  WebEngineView(QWidget& placeholder, ShellOpen& browser);
   ~WebEngineView() override;
 
   void navigate(const QString& address) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The engine wants a profile to outlive its pages, and a page to outlive its view.
   std::unique_ptr<QWebEngineProfile> profile_;
-  std::unique_ptr<QWebEnginePage> page_;
+  std::unique_ptr<PanelWebPage> page_;
   QPointer<QWebEngineView> view_;  // the placeholder owns it and may delete it first
 };
 

@@ -11,15 +11,18 @@ class QWidget;
 
 namespace morvane {
 
+class ShellOpen;
+
 class WebViewFactory {
  public:
   virtual ~WebViewFactory() = default;
 
-  // A web view filling `placeholder`, which owns its widget; the engine starts here.
-  virtual std::unique_ptr<WebView> createWebView(QWidget& placeholder) = 0;
+  // A web view filling `placeholder`, which owns its widget; the engine starts here. A link the
+  // player opens as a new window goes to `browser`.
+  virtual std::unique_ptr<WebView> createWebView(QWidget& placeholder, ShellOpen& browser) = 0;
 };
 
 }  // namespace morvane
 
-#define MorvaneWebViewFactory_iid "org.morvane.WebViewFactory/1"
+#define MorvaneWebViewFactory_iid "org.morvane.WebViewFactory/2"
 Q_DECLARE_INTERFACE(morvane::WebViewFactory, MorvaneWebViewFactory_iid)

@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # WebBrowser1: the web engine, loaded by the program as a plugin.
   qt6-webengine-dev
+  # The default browser, reached through the desktop's URL opener.
+  xdg-utils
   libgtest-dev
   # Password hashing (Argon2id).
   libsodium-dev
@@ -19,6 +21,8 @@ packages=(
   # The screen reader's end-to-end test: a private D-Bus session, the accessibility bus and an
   # AT-SPI client.
   dbus-daemon at-spi2-core python3-pyatspi
+  # The hostile panel check: the certificate of its loopback proxy.
+  openssl
   # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
   clang libclang-rt-14-dev
   # Checks of what the install puts on the desktop.

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/plugin_web_view.h"
+#include "support/fake_shell_open.h"
 
 namespace morvane::testing {
 namespace {
@@ -13,7 +14,8 @@ TEST(PluginWebView, WithoutThePluginThePlaceholderStaysAndAddressesGoNowhere) {
   QWidget window;
   QWidget placeholder(&window);
   placeholder.resize(100, 100);
-  PluginWebView web({QStringLiteral("/nonexistent/morvane")});
+  FakeShellOpen browser;
+  PluginWebView web({QStringLiteral("/nonexistent/morvane")}, browser);
   web.startAfterFirstPaint(placeholder);
   web.navigate(QStringLiteral("https://panel.morvane.example/morvane.htm?1/1/27"));
 

@@ -1,0 +1,37 @@
+// The engine's settings, and the environment kept from before them.
+#include "platform/engine_environment.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace morvane {
+
+namespace {
+
+std::optional<QProcessEnvironment>& keptEnvironment() {
+  static std::optional<QProcessEnvironment> kept;
+  return kept;
+}
+
+}  // namespace
+
+void prepareEngineEnvironment() {
+  keptEnvironment() = QProcessEnvironment::systemEnvironment();
+  // Chromium refuses to run as root with its sandbox on, so as root (continuous integration runs
+  // as root) the engine has to go without it. Every other user keeps the sandbox.
+  if (geteuid() == 0) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
+  // Nothing in the program draws through OpenGL, the web view included. Left with OpenGL on X11,
+  // the engine still opens a context at its start, and the driver writes its shader cache into
+  // the player's home folder.
+  qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+QProcessEnvironment startingEnvironment() {
+  // The engine adds variables of its own once it runs, so the kept copy is the one to give.
+  return keptEnvironment().value_or(QProcessEnvironment::systemEnvironment());
+}
+
+}  // namespace morvane

@@ -1,0 +1,34 @@
+// The page of WebBrowser1: an outside site shown in a box of the game's window. It may navigate
+// inside its box, and the links the player opens as new windows go to the default browser; it
+// raises no box, starts no desktop program, and is granted nothing.
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace morvane {
+
+class ShellOpen;
+
+class PanelWebPage final : public QWebEnginePage {
+  Q_OBJECT
+
+ public:
+  PanelWebPage(QWebEngineProfile& profile, ShellOpen& browser);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                          const QStringList& acceptedMimeTypes) override;
+  void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+  bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                        const QString& defaultValue, QString* result) override;
+
+ private:
+  void refuseEverythingAsked();
+  void openNewWindowInBrowser(QWebEngineNewWindowRequest& request);
+
+  ShellOpen& browser_;
+};
+
+}  // namespace morvane
