@@ -23,6 +23,8 @@ done
   { echo "not installed: the web view plugin"; exit 1; }
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
+grep -qx "Exec=$prefix/games/morvane" "$prefix/share/applications/$id.desktop" ||
+  { echo "the menu entry does not run the installed program"; exit 1; }
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
 # The sites and the item code given when the build was configured are those in the program.

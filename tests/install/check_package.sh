@@ -22,8 +22,8 @@ diff -u "$scratch/installed.list" "$scratch/packaged.list" ||
 
 # The menu entry's command is the program in the package.
 command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/unpacked/usr/share/applications/"*.desktop)
-[ -x "$scratch/unpacked/usr/games/$command" ] ||
-  { echo "the menu entry runs \"$command\", which is not in /usr/games"; exit 1; }
+[ "$command" = /usr/games/morvane ] && [ -x "$scratch/unpacked$command" ] ||
+  { echo "the menu entry runs \"$command\", not the packaged /usr/games/morvane"; exit 1; }
 
 # dpkg-shlibdeps read the plugin too: Qt WebEngine is there though the program never links it.
 depends=$(dpkg-deb -f "$package" Depends)
