@@ -9,6 +9,7 @@
 #include "platform/qt_message_boxes.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell_open.h"
+#include "platform/qt_storage_volumes.h"
 #include "platform/system_clock.h"
 
 int main(int argc, char* argv[]) {
@@ -29,7 +30,8 @@ int main(int argc, char* argv[]) {
       programFolder.filePath(QStringLiteral(MORVANE_PLUGIN_DIR_FROM_PROGRAM));
   morvane::PluginWebView web({programFolder.path(), installedPluginFolder});
   morvane::QtShellOpen shell;
-  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell});
+  morvane::QtStorageVolumes volumes;  // stateless, so a lookup still blocked at exit harms nothing
+  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell, volumes});
   boxes.setParentWindow(&form);
   web.startAfterFirstPaint(*form.controls().WebBrowser1);
 

@@ -141,7 +141,8 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeSettingsStore settings;
   FakeWebView web;
   FakeShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
+  FakeVolumes volumes;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell, volumes});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();
