@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "app/form1.h"
@@ -32,7 +33,14 @@ struct Figures {
   double longestMs = 0;  // the longest time the event loop did not come round
   double percentile95Ms = 0;
   double openCallMs = 0;  // the opening itself, before the event loop runs again
+  double cpuMs = 0;       // the user-interface thread's processor time until the lists are whole
 };
+
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Runs the event loop, and nothing else, until the lists are whole.
 void waitUntilFilled(const FolderLists& lists) {
@@ -61,6 +69,7 @@ Figures openOnce(Form1& form, const QString& folder) {
     gaps.push_back(static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
     sinceTick.restart();
   });
+  const double cpuBefore = threadCpuMilliseconds();
   QElapsedTimer clock;
   clock.start();
   sinceTick.start();
@@ -70,6 +79,7 @@ Figures openOnce(Form1& form, const QString& folder) {
   figures.openCallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   waitUntilFilled(lists);
   figures.filledMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  figures.cpuMs = threadCpuMilliseconds() - cpuBefore;
   ticks.stop();
   gaps.push_back(static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
   std::sort(gaps.begin(), gaps.end());
@@ -120,8 +130,9 @@ int bench(int files, int folders, int runs) {
     const Figures figures = openOnce(form, big.path());
     std::printf(
         "run %d: filled in %6.0f ms, event loop held at most %5.1f ms (95th percentile %4.1f ms), "
-        "the opening call %4.1f ms\n",
-        run, figures.filledMs, figures.longestMs, figures.percentile95Ms, figures.openCallMs);
+        "the opening call %4.1f ms, user-interface thread cpu %5.0f ms\n",
+        run, figures.filledMs, figures.longestMs, figures.percentile95Ms, figures.openCallMs,
+        figures.cpuMs);
     filled.push_back(figures.filledMs);
     longest.push_back(figures.longestMs);
     percentile95.push_back(figures.percentile95Ms);

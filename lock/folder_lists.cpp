@@ -20,7 +20,7 @@ namespace morvane {
 namespace {
 
 // Entries added to a list in one go: small enough that the window answers between batches.
-constexpr qsizetype kBatch = 500;
+constexpr qsizetype kBatch = 1000;
 
 // Folder pictures of our own. The style's would be looked up in the desktop's icon themes, which
 // took a quarter of the program's start before its window showed.
@@ -121,6 +121,8 @@ void FolderLists::openFolder(const QString& folder) {
   file1_.clear();
   subfoldersToAdd_.clear();
   filesToAdd_.clear();
+  subfoldersAdded_ = 0;
+  filesAdded_ = 0;
   work_.start(
       [generation, wanted = folder, shown = folder_, this](const BackgroundWork::Post& post) {
         Listing listing{generation, shown, {}, {}, {}};
@@ -166,21 +168,23 @@ void FolderLists::addNextBatch(unsigned generation) {
     return;
   }
   // Files first: they are what the player came for.
-  if (!filesToAdd_.isEmpty()) {
-    const qsizetype count = std::min(kBatch, filesToAdd_.size());
-    file1_.addItems(filesToAdd_.first(count));
-    filesToAdd_.remove(0, count);
-  } else if (!subfoldersToAdd_.isEmpty()) {
-    const qsizetype count = std::min(kBatch, subfoldersToAdd_.size());
+  if (filesAdded_ < filesToAdd_.size()) {
+    const qsizetype count = std::min(kBatch, filesToAdd_.size() - filesAdded_);
+    file1_.addItems(filesToAdd_.mid(filesAdded_, count));
+    filesAdded_ += count;
+  } else if (subfoldersAdded_ < subfoldersToAdd_.size()) {
+    const qsizetype count = std::min(kBatch, subfoldersToAdd_.size() - subfoldersAdded_);
     const QString indent(chainDepth_ * 2, u' ');
-    for (const QString& path : subfoldersToAdd_.first(count)) {
+    for (const QString& path : subfoldersToAdd_.mid(subfoldersAdded_, count)) {
       auto* item = new QListWidgetItem(closedFolderIcon_, indent + folderName(path), &dir1_);
       item->setData(kPathRole, path);
     }
-    subfoldersToAdd_.remove(0, count);
+    subfoldersAdded_ += count;
   }
-  if (filesToAdd_.isEmpty() && subfoldersToAdd_.isEmpty()) {
+  if (filesAdded_ == filesToAdd_.size() && subfoldersAdded_ == subfoldersToAdd_.size()) {
     filling_ = false;
+    subfoldersToAdd_.clear();
+    filesToAdd_.clear();
     return;
   }
   // Queued behind the window's own events, which run before the next batch.

@@ -60,9 +60,11 @@ class FolderLists : public QObject {
   QString folder_;
   QIcon openFolderIcon_;
   QIcon closedFolderIcon_;
-  // Entries read but not yet in the lists, added a batch at a time.
+  // Entries read, added to the lists a batch at a time from the front.
   QStringList subfoldersToAdd_;
   QStringList filesToAdd_;
+  qsizetype subfoldersAdded_ = 0;
+  qsizetype filesAdded_ = 0;
   qsizetype chainDepth_ = 0;
   bool filling_ = false;
   // Bumped by every opening, so that the answers for a folder left meanwhile are dropped.
