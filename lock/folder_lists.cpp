@@ -130,14 +130,20 @@ void FolderLists::openFolder(const QString& folder) {
           listing.folder = QDir(wanted).absolutePath();
         }
         listing.chain = chainTo(listing.folder);
-        const QDir dir(listing.folder);
-        for (const QString& name :
-             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-          listing.subfolders.append(dir.filePath(name));
+        // One pass over the folder for both lists: the name filter leaves folders alone
+        // (AllDirs), and each kind keeps its order by name. Name filters do not count letter
+        // case unless told to.
+        for (const QFileInfo& entry :
+             QDir(listing.folder)
+                 .entryInfoList({QStringLiteral("*.bmp")},
+                                QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
+                                QDir::Name | QDir::IgnoreCase | QDir::DirsFirst)) {
+          if (entry.isDir()) {
+            listing.subfolders.append(entry.filePath());
+          } else {
+            listing.files.append(entry.fileName());
+          }
         }
-        // Name filters do not count letter case unless told to.
-        listing.files =
-            dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         post([this, listing = std::move(listing)] { showListing(listing); });
       });
 }
