@@ -275,6 +275,21 @@ TEST_F(PictureChooserTest, AFileClickAndChangePictureWorkWhileTheListIsStillFill
   EXPECT_EQ(file1.currentRow(), 0);
 }
 
+TEST_F(PictureChooserTest, TheExitQuestionEndsTheProgramAtOnceWhileAFolderIsStillRead) {
+  fillFolder(QDir(folder.dir.path()), 3000, 300);
+  lists().openFolder(folder.dir.path());
+  boxes.answerOk = true;
+  ASSERT_TRUE(lists().filling());
+
+  EXPECT_TRUE(form->close());
+
+  EXPECT_TRUE(pump.ending());
+  // The window goes while its lists are still being filled; what is still on its way goes
+  // nowhere.
+  form.reset();
+  QTest::qWait(100);
+}
+
 TEST(DriveListTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
   FakeEventPump pump;
   FakeMessageBoxes boxes;
