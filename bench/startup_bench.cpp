@@ -121,6 +121,8 @@ class StartFolders {
     root_ = mkdtemp(pattern);
     std::filesystem::create_directory(empty());
     std::filesystem::create_directory(big());
+    std::filesystem::create_directory(root_ / "alone");
+    std::filesystem::copy_file(MORVANE_PROGRAM, programWithoutEngine());
     char name[32];
     for (int i = 0; i < kBigFolderFiles; ++i) {
       std::snprintf(name, sizeof name, "Picture %06d.bmp", i);
@@ -138,6 +140,9 @@ class StartFolders {
 
   std::filesystem::path empty() const { return root_ / "empty"; }
   std::filesystem::path big() const { return root_ / "big"; }
+  // A copy of the program where it finds no plugin: the window as it would be with the panel's
+  // engine in a process of its own.
+  std::filesystem::path programWithoutEngine() const { return root_ / "alone" / "morvane"; }
 
  private:
   std::filesystem::path root_;
@@ -246,6 +251,7 @@ int bench(int rounds, const std::string& only) {
   const char* bare = "bare Qt window, same controls";
   const char* withView = "bare + software web view after show";
   const char* inBigFolder = "morvane in 100,000 files";
+  const StartFolders folders;
   const std::vector<Variant> variants{
       {bare, {STARTUP_BENCH_BARE}, false, false, {}},
       {"morvane", {MORVANE_PROGRAM}, true, true, {}},
@@ -256,8 +262,8 @@ int bench(int rounds, const std::string& only) {
        false,
        engineAsItComes},
       {withView, {STARTUP_BENCH_WEB_VIEW, "after", kPanelAddress}, true, false, softwareEngine},
+      {"morvane without its engine", {folders.programWithoutEngine().string()}, false, true, {}},
   };
-  const StartFolders folders;
   std::map<std::string, std::vector<Run>> runs;
   bool clean = true;
   for (int round = 1; round <= rounds; ++round) {
