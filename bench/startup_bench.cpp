@@ -5,8 +5,9 @@
 // a generated folder of 100,000 pictures and 5,000 folders. Every Morvane run
 // also ends through the exit question's OK and reports its exit status, the helper processes it
 // left and the files it wrote. See README.md.
-//   startup_bench [ROUNDS [VARIANTS]]
-// VARIANTS picks some by parts of their names, "bare Qt|morvane" for instance.
+//   startup_bench [ROUNDS [VARIANTS [EARLIER]]]
+// VARIANTS picks some by parts of their names, "bare Qt|morvane" for instance; EARLIER is the
+// morvane of an earlier build (with its plugin beside it), run as one more variant.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ struct Run {
   std::optional<double> cpuToMapMs;  // the main thread's processor time until the map
   std::optional<double> requestMs;
   std::optional<PingFigures> pings;
+  std::optional<double> cpuAfterMapMs;  // the main thread's processor time while it was pinged
   double pssMiB = 0;
   std::optional<int> exitStatus;
   std::vector<std::string> strays;
@@ -168,6 +170,7 @@ Run runOnce(const Variant& variant, const morvane::bench::XvfbServer& x, WindowW
     const auto end = mapped->at + kPingLength;
     const std::vector<Ping> pings = windows.pingUntil(mapped->window, kPingPeriod, end);
     run.pings = summarizePings(pings, mapped->at, end, kPingAllowance);
+    run.cpuAfterMapMs = mainThreadCpuMilliseconds(pid) - *run.cpuToMapMs;
   }
   if (variant.hasWebView) {
     if (const auto request = proxy.waitForRequest(launched + 60s)) {
@@ -229,7 +232,7 @@ bool picked(const std::string& name, const std::string& only) {
   }
 }
 
-int bench(int rounds, const std::string& only) {
+int bench(int rounds, const std::string& only, const std::string& earlier) {
   adoptOrphans();
   const morvane::bench::XvfbServer x;
   if (x.display().isEmpty()) {
@@ -252,7 +255,7 @@ int bench(int rounds, const std::string& only) {
   const char* withView = "bare + software web view after show";
   const char* inBigFolder = "morvane in 100,000 files";
   const StartFolders folders;
-  const std::vector<Variant> variants{
+  std::vector<Variant> variants{
       {bare, {STARTUP_BENCH_BARE}, false, false, {}},
       {"morvane", {MORVANE_PROGRAM}, true, true, {}},
       {inBigFolder, {MORVANE_PROGRAM}, true, true, {}, true},
@@ -264,6 +267,9 @@ int bench(int rounds, const std::string& only) {
       {withView, {STARTUP_BENCH_WEB_VIEW, "after", kPanelAddress}, true, false, softwareEngine},
       {"morvane without its engine", {folders.programWithoutEngine().string()}, false, true, {}},
   };
+  if (!earlier.empty()) {
+    variants.push_back({"morvane, earlier build", {earlier}, true, true, {}});
+  }
   std::map<std::string, std::vector<Run>> runs;
   bool clean = true;
   for (int round = 1; round <= rounds; ++round) {
@@ -275,10 +281,10 @@ int bench(int rounds, const std::string& only) {
       const PingFigures pings = run.pings.value_or(PingFigures{});
       std::printf(
           "round %d  %-36s map %5s ms  reply longest %4.0f p95 %3.0f late %4.0f last late %5s ms"
-          "  request %5s ms  pss %6.1f MiB  exit %s\n",
+          "  cpu after map %5s ms  request %5s ms  pss %6.1f MiB  exit %s\n",
           round, variant.name.c_str(), show(run.mapMs).c_str(), pings.longestMs,
           pings.percentile95Ms, pings.lateMs, show(pings.lastLateMs).c_str(),
-          show(run.requestMs).c_str(), run.pssMiB,
+          show(run.cpuAfterMapMs).c_str(), show(run.requestMs).c_str(), run.pssMiB,
           run.exitStatus ? std::to_string(*run.exitStatus).c_str() : "hung");
       if (variant.hasWebView &&
           run.requestLine.find("panel.morvane.example") == std::string::npos) {
@@ -300,20 +306,22 @@ int bench(int rounds, const std::string& only) {
 
   struct Summary {
     double mapMedian = 0, mapLeast = 0, cpuToMap = 0, request = 0, pss = 0;
-    double longest = 0, percentile95 = 0, late = 0, lastLate = 0;
+    double longest = 0, percentile95 = 0, late = 0, lastLate = 0, cpuAfterMap = 0;
   };
   std::map<std::string, Summary> summaries;
   std::printf(
       "\nmedians over %d rounds; replies to pings every %lld ms for %lld s from the map, late "
-      "past %lld ms\n%-36s %6s %6s %6s %8s %6s %6s %9s %8s %8s\n",
+      "past %lld ms\n%-36s %6s %6s %6s %8s %6s %6s %9s %9s %8s %8s\n",
       rounds, static_cast<long long>(kPingPeriod.count()),
       static_cast<long long>(kPingLength.count()), static_cast<long long>(kPingAllowance.count()),
-      "", "map", "least", "cpu", "longest", "p95", "late", "last late", "request", "pss MiB");
+      "", "map", "least", "cpu", "longest", "p95", "late", "last late", "cpu after", "request",
+      "pss MiB");
   for (const Variant& variant : variants) {
     if (runs[variant.name].empty()) {
       continue;
     }
-    std::vector<double> maps, cpus, requests, pss, longest, percentile95, late, lastLate;
+    std::vector<double> maps, cpus, requests, pss, longest, percentile95, late, lastLate,
+        cpuAfterMap;
     for (const Run& run : runs[variant.name]) {
       if (run.mapMs) {
         maps.push_back(*run.mapMs);
@@ -324,6 +332,7 @@ int bench(int rounds, const std::string& only) {
         percentile95.push_back(run.pings->percentile95Ms);
         late.push_back(run.pings->lateMs);
         lastLate.push_back(run.pings->lastLateMs.value_or(0));
+        cpuAfterMap.push_back(*run.cpuAfterMapMs);
       }
       if (run.requestMs) {
         requests.push_back(*run.requestMs);
@@ -335,11 +344,12 @@ int bench(int rounds, const std::string& only) {
                median(cpus),         median(requests),
                median(pss),          median(longest),
                median(percentile95), median(late),
-               median(lastLate)};
-    std::printf("%-36s %6.0f %6.0f %6.0f %8.0f %6.0f %6.0f %9.0f %8s %8.1f\n", variant.name.c_str(),
-                summary.mapMedian, summary.mapLeast, summary.cpuToMap, summary.longest,
-                summary.percentile95, summary.late, summary.lastLate,
-                variant.hasWebView ? show(summary.request).c_str() : "-", summary.pss);
+               median(lastLate),     median(cpuAfterMap)};
+    std::printf("%-36s %6.0f %6.0f %6.0f %8.0f %6.0f %6.0f %9.0f %9.0f %8s %8.1f\n",
+                variant.name.c_str(), summary.mapMedian, summary.mapLeast, summary.cpuToMap,
+                summary.longest, summary.percentile95, summary.late, summary.lastLate,
+                summary.cpuAfterMap, variant.hasWebView ? show(summary.request).c_str() : "-",
+                summary.pss);
   }
   const auto ratio = [&](const char* of, const char* to, double Summary::*figure) {
     const auto a = summaries.find(of);
@@ -390,6 +400,16 @@ int bench(int rounds, const std::string& only) {
       "morvane in 100,000 files / in an empty folder: map rounds' ratios median %.2f, highest "
       "%.2f; longest reply rounds' ratios median %.2f, highest %.2f\n",
       median(folderMaps), highest(folderMaps), median(folderReplies), highest(folderReplies));
+  const std::vector<double> earlierReplies =
+      roundRatios("morvane", "morvane, earlier build", longestReply);
+  const std::vector<double> earlierRequests = roundRatios(
+      "morvane", "morvane, earlier build", [](const Run& run) { return run.requestMs; });
+  if (!earlierReplies.empty()) {
+    std::printf(
+        "morvane / its earlier build: longest reply rounds' ratios median %.2f; request rounds' "
+        "ratios median %.2f, highest %.2f\n",
+        median(earlierReplies), median(earlierRequests), highest(earlierRequests));
+  }
   std::printf("\nmorvane: %s\n", clean
                                      ? "every run exited with 0 through the exit question, "
                                        "left no process running and wrote no file but its settings"
@@ -402,5 +422,6 @@ int bench(int rounds, const std::string& only) {
 
 int main(int argc, char* argv[]) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
-  return startup_bench::bench(std::max(rounds, 1), argc > 2 ? argv[2] : "");
+  return startup_bench::bench(std::max(rounds, 1), argc > 2 ? argv[2] : "",
+                              argc > 3 ? argv[3] : "");
 }

@@ -82,13 +82,18 @@ void WindowWatcher::requestCloseOfShownWindows() {
 }
 
 void WindowWatcher::requestClose(Window window) {
+  sendProtocolMessage(window, wmDeleteWindow_, CurrentTime);
+}
+
+void WindowWatcher::sendProtocolMessage(Window window, Atom protocol, long time) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = wmProtocols_;
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
-  event.xclient.data.l[1] = CurrentTime;
+  event.xclient.data.l[0] = static_cast<long>(protocol);
+  event.xclient.data.l[1] = time;
+  event.xclient.data.l[2] = static_cast<long>(window);
   XSendEvent(display_, window, False, NoEventMask, &event);
 }
 
@@ -104,15 +109,7 @@ std::vector<Ping> WindowWatcher::pingUntil(Window window, Clock::duration period
     }
     if (now >= next) {
       // The ping's timestamp is its number here; the client sends the message back as it came.
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = wmProtocols_;
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = static_cast<long>(netWmPing_);
-      event.xclient.data.l[1] = static_cast<long>(pings.size());
-      event.xclient.data.l[2] = static_cast<long>(window);
-      XSendEvent(display_, window, False, NoEventMask, &event);
+      sendProtocolMessage(window, netWmPing_, static_cast<long>(pings.size()));
       XFlush(display_);
       pings.push_back({Clock::now(), std::nullopt});
       next += period;

@@ -51,6 +51,8 @@ class WindowWatcher {
 
  private:
   void requestClose(Window window);
+  // A WM_PROTOCOLS message, as a window manager sends it.
+  void sendProtocolMessage(Window window, Atom protocol, long time);
 
   Display* display_;
   Atom wmProtocols_;

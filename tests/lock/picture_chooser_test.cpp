@@ -290,18 +290,14 @@ TEST_F(PictureChooserTest, TheExitQuestionEndsTheProgramAtOnceWhileAFolderIsStil
   QTest::qWait(100);
 }
 
-TEST(DriveListTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
-  FakeEventPump pump;
-  FakeMessageBoxes boxes;
-  FakeClock clock;
-  FakeRandomSource random;
-  FakeSettingsStore settings;
-  FakeWebView web;
-  FakeShellOpen shell;
-  FakeVolumes volumes;
-  volumes.hold();
-  auto form =
-      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell, volumes});
+TEST_F(PictureChooserTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
+  // A window started while a volume hangs.
+  const auto startWhileAVolumeHangs = [this] {
+    volumes.hold();
+    form = std::make_unique<Form1>(
+        Services{pump, boxes, clock, random, settings, web, shell, volumes});
+  };
+  startWhileAVolumeHangs();
   form->load();
   ASSERT_TRUE(QTest::qWaitFor([&] { return volumes.asked(); }));
 
@@ -311,8 +307,7 @@ TEST(DriveListTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
   EXPECT_NE(form->controls().board.blank().pos(), blank);
   QTemporaryDir other;
   QFile(other.filePath("x.bmp")).open(QIODevice::WriteOnly);
-  form->folderLists().openFolder(other.path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->folderLists().filling(); }));
+  open(other.path());
   EXPECT_EQ(form->controls().File1->item(0)->text(), "x.bmp");
   EXPECT_EQ(form->controls().Drive1->count(), 0);
 
@@ -321,9 +316,7 @@ TEST(DriveListTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
   EXPECT_EQ(form->controls().Drive1->currentText(), "/");
 
   // A window gone while a volume still hangs: the answer, when it comes, goes nowhere.
-  volumes.hold();
-  form =
-      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell, volumes});
+  startWhileAVolumeHangs();
   ASSERT_TRUE(QTest::qWaitFor([&] { return volumes.asked(); }));
   form.reset();
   volumes.answer();
