@@ -30,7 +30,9 @@ int main(int argc, char* argv[]) {
       programFolder.filePath(QStringLiteral(MORVANE_PLUGIN_DIR_FROM_PROGRAM));
   morvane::PluginWebView web({programFolder.path(), installedPluginFolder});
   morvane::QtShellOpen shell;
-  morvane::QtStorageVolumes volumes;  // stateless, so a lookup still blocked at exit harms nothing
+  // Asked from threads that may outlive the window, or still wait on a volume at exit: never
+  // destroyed.
+  auto& volumes = *new morvane::QtStorageVolumes;
   morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell, volumes});
   boxes.setParentWindow(&form);
   web.startAfterFirstPaint(*form.controls().WebBrowser1);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/volumes.h"
 
@@ -11,12 +13,13 @@ namespace morvane::testing {
 
 class FakeVolumes final : public Volumes {
  public:
-  FakeVolumes() = default;
-  // Lets held callers go and waits until they have left.
-  ~FakeVolumes() override {
-    answer();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return callers_ == 0; });
+  // A new one, kept until the test program ends: the window asks it from threads that may still
+  // be on their way when the window and its test are gone.
+  static FakeVolumes& kept() {
+    static auto* all = new std::vector<std::unique_ptr<FakeVolumes>>;  // never freed
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
+    return *all->emplace_back(new FakeVolumes);
   }
 
   QStringList readyRoots() override {
@@ -45,6 +48,8 @@ class FakeVolumes final : public Volumes {
   }
 
  private:
+  FakeVolumes() = default;
+
   // One call from any thread: counted while it lasts, and held while the volumes are.
   struct Call {
     explicit Call(FakeVolumes& volumes) : volumes(volumes) {

@@ -101,7 +101,7 @@ class FormFixture : public ::testing::Test {
   FakeSettingsStore settings;
   FakeWebView web;
   FakeShellOpen shell;
-  FakeVolumes volumes;
+  FakeVolumes& volumes = FakeVolumes::kept();
   std::unique_ptr<Form1> form =
       std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell, volumes});
 };
