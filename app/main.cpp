@@ -32,8 +32,9 @@ int main(int argc, char* argv[]) {
   morvane::QtShellOpen shell;
   // Asked from threads that may outlive the window, or still wait on a volume at exit: never
   // destroyed.
-  auto& volumes = *new morvane::QtStorageVolumes;
-  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell, volumes});
+  static auto* const volumes = new morvane::QtStorageVolumes;
+  morvane::Form1 form(
+      morvane::Services{pump, boxes, clock, random, settings, web, shell, *volumes});
   boxes.setParentWindow(&form);
   web.startAfterFirstPaint(*form.controls().WebBrowser1);
 
