@@ -36,6 +36,7 @@ using namespace morvane;
 using bench::NoEventPump;
 using bench::NoSettings;
 using bench::NoShellOpen;
+using bench::NoVolumes;
 using bench::NoWebView;
 
 // The seed is the clock's one reading, so the generator, and with it each run, repeats exactly.
