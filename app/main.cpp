@@ -9,6 +9,7 @@
 #include "platform/qt_message_boxes.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell_open.h"
+#include "platform/qt_storage_volumes.h"
 #include "platform/system_clock.h"
 
 int main(int argc, char* argv[]) {
@@ -29,7 +30,11 @@ int main(int argc, char* argv[]) {
       programFolder.filePath(QStringLiteral(MORVANE_PLUGIN_DIR_FROM_PROGRAM));
   morvane::QtShellOpen shell;
   morvane::PluginWebView web({programFolder.path(), installedPluginFolder}, shell);
-  morvane::Form1 form(morvane::Services{pump, boxes, clock, random, settings, web, shell});
+  // Asked from threads that may outlive the window, or still wait on a volume at exit: never
+  // destroyed.
+  static auto* const volumes = new morvane::QtStorageVolumes;
+  morvane::Form1 form(
+      morvane::Services{pump, boxes, clock, random, settings, web, shell, *volumes});
   boxes.setParentWindow(&form);
   web.startAfterFirstPaint(*form.controls().WebBrowser1);
 

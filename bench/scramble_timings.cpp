@@ -15,6 +15,7 @@
 #include "bench/draw_recording.h"
 #include "bench/no_event_pump.h"
 #include "bench/no_settings.h"
+#include "bench/no_volumes.h"
 #include "bench/no_web.h"
 #include "bench/stopwatch.h"
 #include "bench/timing_table.h"
@@ -80,7 +81,8 @@ MorvaneRun timeMorvaneScramble() {
   NoSettings settings;
   NoWebView web;
   NoShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
+  NoVolumes volumes;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell, volumes});
   boxes.setParentWindow(&form);
   form.load();
   settle(form);
@@ -114,7 +116,8 @@ Sample timeWithoutEventPumping(const MorvaneRun& recorded) {
   NoSettings settings;
   NoWebView web;
   NoShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
+  NoVolumes volumes;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell, volumes});
   boxes.setParentWindow(&form);
   form.load();
   settle(form);

@@ -17,6 +17,7 @@
 #include "app/form1.h"
 #include "bench/no_event_pump.h"
 #include "bench/no_settings.h"
+#include "bench/no_volumes.h"
 #include "bench/no_web.h"
 #include "platform/clock.h"
 #include "platform/clock_seeded_random.h"
@@ -35,6 +36,7 @@ using namespace morvane;
 using bench::NoEventPump;
 using bench::NoSettings;
 using bench::NoShellOpen;
+using bench::NoVolumes;
 using bench::NoWebView;
 
 // The seed is the clock's one reading, so the generator, and with it each run, repeats exactly.
@@ -112,7 +114,8 @@ Run runOnce(ScriptVariant variant, int seed, const Options& options) {
   NoSettings settings;
   NoWebView web;
   NoShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
+  NoVolumes volumes;
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell, volumes});
   form.load();
   form.scramble().run();
 

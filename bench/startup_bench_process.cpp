@@ -66,7 +66,8 @@ void adoptOrphans() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
-pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
+pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+             const std::string& folder) {
   std::vector<char*> argv;
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -81,6 +82,9 @@ pid_t launch(const std::vector<std::string>& command, const std::vector<std::str
   if (pid == 0) {
     freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stderr);
+    if (chdir(folder.c_str()) != 0) {
+      _exit(126);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -17,7 +17,9 @@ using Clock = std::chrono::steady_clock;
 // outlives its program can be found.
 void adoptOrphans();
 
-pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment);
+// Starts `command` in `folder` with nothing but `environment`.
+pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+             const std::string& folder);
 
 // The proportional set size of a process and all its descendants, in KiB.
 long treePssKiB(pid_t root);

@@ -5,10 +5,17 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace startup_bench {
 
 using Clock = std::chrono::steady_clock;
+
+// One _NET_WM_PING sent to a window, and its reply if one came.
+struct Ping {
+  Clock::time_point sent;
+  std::optional<Clock::time_point> answered;
+};
 
 struct MappedWindow {
   Window window;
@@ -34,15 +41,23 @@ class WindowWatcher {
   // that turned to OpenGL after it was shown is a new window by then.
   void requestCloseOfShownWindows();
 
+  // Pings the window as a window manager does, every `period` until `until`, and notes when each
+  // reply comes. Qt answers on its user-interface thread, so a late reply is a stall that a click
+  // would meet too. Windows mapped meanwhile are not reported by waitForMap.
+  std::vector<Ping> pingUntil(Window window, Clock::duration period, Clock::time_point until);
+
   // Presses and releases Return in the window.
   void pressReturn(Window window);
 
  private:
   void requestClose(Window window);
+  // A WM_PROTOCOLS message, as a window manager sends it.
+  void sendProtocolMessage(Window window, Atom protocol, long time);
 
   Display* display_;
   Atom wmProtocols_;
   Atom wmDeleteWindow_;
+  Atom netWmPing_;
 };
 
 }  // namespace startup_bench

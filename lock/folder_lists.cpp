@@ -1,4 +1,5 @@
-// Filling the drive, folder and file lists from the file system.
+// Filling the drive, folder and file lists from the file system, read off the user-interface
+// thread.
 #include "lock/folder_lists.h"
 
 #include <QComboBox>
@@ -9,11 +10,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QStorageInfo>
+#include <algorithm>
+#include <utility>
+
+#include "platform/volumes.h"
 
 namespace morvane {
 
 namespace {
+
+// Entries added to a list in one go: small enough that the window answers between batches.
+constexpr qsizetype kBatch = 1000;
 
 // Folder pictures of our own. The style's would be looked up in the desktop's icon themes, which
 // took a quarter of the program's start before its window showed.
@@ -50,69 +57,145 @@ QString folderName(const QString& path) {
 
 }  // namespace
 
-FolderLists::FolderLists(QComboBox& Drive1, QListWidget& Dir1, QListWidget& File1, QLineEdit& Text1)
-    : drive1_(Drive1), dir1_(Dir1), file1_(File1), text1_(Text1), folder_(QDir::currentPath()) {
-  fillDrives();
-  fillFolders();
-  fillFiles();
+// What the lists show for one folder, read on a worker.
+struct FolderLists::Listing {
+  unsigned generation;
+  QString folder;
+  QStringList chain;
+  QStringList subfolders;  // full paths
+  QStringList files;       // names
+};
+
+FolderLists::FolderLists(QComboBox& Drive1, QListWidget& Dir1, QListWidget& File1, QLineEdit& Text1,
+                         Volumes& volumes)
+    : drive1_(Drive1),
+      dir1_(Dir1),
+      file1_(File1),
+      text1_(Text1),
+      volumes_(volumes),
+      folder_(QDir::currentPath()),
+      openFolderIcon_(folderIcon(true)),
+      closedFolderIcon_(folderIcon(false)),
+      work_(*this) {
+  // Every entry is one line of the same font, so the lists need not measure each of 100,000
+  // entries again whenever a batch arrives.
+  for (QListWidget* list : {&dir1_, &file1_}) {
+    list->setUniformItemSizes(true);
+  }
+  listDrives();
+  openFolder(folder_);
 }
 
-void FolderLists::fillDrives() {
-  QStringList roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (volume.isValid() && volume.isReady()) {
-      roots.append(QDir::toNativeSeparators(volume.rootPath()));
+void FolderLists::listDrives() {
+  // The current folder's volume first: the whole list waits for the slowest volume, and a volume
+  // that never answers keeps it waiting, not the window.
+  work_.start([this, &volumes = volumes_, folder = folder_](const BackgroundWork::Post& post) {
+    const QString current = QDir::toNativeSeparators(volumes.rootOf(folder));
+    if (!post([this, current] { showDrives({}, current); })) {
+      return;
     }
+    QStringList roots;
+    for (const QString& root : volumes.readyRoots()) {
+      roots.append(QDir::toNativeSeparators(root));
+    }
+    post([this, roots, current] { showDrives(roots, current); });
+  });
+}
+
+void FolderLists::showDrives(const QStringList& roots, const QString& current) {
+  QStringList shown = roots;
+  if (!shown.contains(current)) {
+    shown.append(current);
   }
-  const QString current = QDir::toNativeSeparators(QStorageInfo(folder_).rootPath());
-  if (!roots.contains(current)) {
-    roots.append(current);
-  }
-  roots.sort(Qt::CaseInsensitive);
-  roots.removeDuplicates();
+  shown.sort(Qt::CaseInsensitive);
+  shown.removeDuplicates();
   drive1_.clear();
-  drive1_.addItems(roots);
-  drive1_.setCurrentIndex(static_cast<int>(roots.indexOf(current)));
+  drive1_.addItems(shown);
+  drive1_.setCurrentIndex(static_cast<int>(shown.indexOf(current)));
 }
 
 void FolderLists::openFolder(const QString& folder) {
-  if (QFileInfo(folder).isDir()) {
-    folder_ = QDir(folder).absolutePath();
-  }
-  fillFolders();
-  fillFiles();
+  const unsigned generation = ++generation_;
+  filling_ = true;
+  dir1_.clear();
+  file1_.clear();
+  subfoldersToAdd_.clear();
+  filesToAdd_.clear();
+  subfoldersAdded_ = 0;
+  filesAdded_ = 0;
+  work_.start(
+      [generation, wanted = folder, shown = folder_, this](const BackgroundWork::Post& post) {
+        Listing listing{generation, shown, {}, {}, {}};
+        if (QFileInfo(wanted).isDir()) {
+          listing.folder = QDir(wanted).absolutePath();
+        }
+        listing.chain = chainTo(listing.folder);
+        // One pass over the folder for both lists: the name filter leaves folders alone
+        // (AllDirs), and each kind keeps its order by name. Name filters do not count letter
+        // case unless told to.
+        for (const QFileInfo& entry :
+             QDir(listing.folder)
+                 .entryInfoList({QStringLiteral("*.bmp")},
+                                QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
+                                QDir::Name | QDir::IgnoreCase | QDir::DirsFirst)) {
+          if (entry.isDir()) {
+            listing.subfolders.append(entry.filePath());
+          } else {
+            listing.files.append(entry.fileName());
+          }
+        }
+        post([this, listing = std::move(listing)] { showListing(listing); });
+      });
 }
 
-void FolderLists::fillFolders() {
+void FolderLists::showListing(const Listing& listing) {
+  if (listing.generation != generation_) {
+    return;  // a folder left before it was read
+  }
   // Like the folder lists of old: the chain down to the open folder, then its subfolders, each a
   // step further in.
-  const QIcon open = folderIcon(true);
-  const QIcon closed = folderIcon(false);
-  const auto add = [this](const QIcon& icon, const QString& path, qsizetype depth) {
-    auto* item = new QListWidgetItem(icon, QString(depth * 2, u' ') + folderName(path), &dir1_);
-    item->setData(kPathRole, path);
-    return item;
-  };
-
-  dir1_.clear();
-  const QStringList chain = chainTo(folder_);
+  folder_ = listing.folder;
+  chainDepth_ = listing.chain.size();
   QListWidgetItem* current = nullptr;
-  for (qsizetype depth = 0; depth < chain.size(); ++depth) {
-    current = add(open, chain[depth], depth);
-  }
-  const QDir dir(folder_);
-  for (const QString& name :
-       dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    add(closed, dir.filePath(name), chain.size());
+  for (qsizetype depth = 0; depth < listing.chain.size(); ++depth) {
+    const QString& path = listing.chain[depth];
+    current =
+        new QListWidgetItem(openFolderIcon_, QString(depth * 2, u' ') + folderName(path), &dir1_);
+    current->setData(kPathRole, path);
   }
   dir1_.setCurrentItem(current);
+  subfoldersToAdd_ = listing.subfolders;
+  filesToAdd_ = listing.files;
+  addNextBatch(generation_);
 }
 
-void FolderLists::fillFiles() {
-  // Name filters do not count letter case unless told to.
-  file1_.clear();
-  file1_.addItems(QDir(folder_).entryList({QStringLiteral("*.bmp")}, QDir::Files,
-                                          QDir::Name | QDir::IgnoreCase));
+void FolderLists::addNextBatch(unsigned generation) {
+  if (generation != generation_) {
+    return;
+  }
+  // Files first: they are what the player came for.
+  if (filesAdded_ < filesToAdd_.size()) {
+    const qsizetype count = std::min(kBatch, filesToAdd_.size() - filesAdded_);
+    file1_.addItems(filesToAdd_.mid(filesAdded_, count));
+    filesAdded_ += count;
+  } else if (subfoldersAdded_ < subfoldersToAdd_.size()) {
+    const qsizetype count = std::min(kBatch, subfoldersToAdd_.size() - subfoldersAdded_);
+    const QString indent(chainDepth_ * 2, u' ');
+    for (const QString& path : subfoldersToAdd_.mid(subfoldersAdded_, count)) {
+      auto* item = new QListWidgetItem(closedFolderIcon_, indent + folderName(path), &dir1_);
+      item->setData(kPathRole, path);
+    }
+    subfoldersAdded_ += count;
+  }
+  if (filesAdded_ == filesToAdd_.size() && subfoldersAdded_ == subfoldersToAdd_.size()) {
+    filling_ = false;
+    subfoldersToAdd_.clear();
+    filesToAdd_.clear();
+    return;
+  }
+  // Queued behind the window's own events, which run before the next batch.
+  QMetaObject::invokeMethod(
+      this, [this, generation] { addNextBatch(generation); }, Qt::QueuedConnection);
 }
 
 void FolderLists::fileClick(const QString& name) {

@@ -1,8 +1,15 @@
 // The picture chooser's lists: Drive1 shows the mounted volumes and drives nothing, Dir1 walks the
-// folders, File1 shows the folder's ".bmp" files and a click on one names it in Text1.
+// folders, File1 shows the folder's ".bmp" files and a click on one names it in Text1. The file
+// system is read on threads of their own, so a huge folder or a mount that never answers does not
+// hold the window; the lists fill in batches as the entries arrive.
 #pragma once
 
+#include <QIcon>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include "platform/background_work.h"
 
 class QComboBox;
 class QLineEdit;
@@ -10,33 +17,59 @@ class QListWidget;
 
 namespace morvane {
 
-class FolderLists {
+class Volumes;
+
+class FolderLists : public QObject {
+  Q_OBJECT
+
  public:
   // The lists start at the process's current folder and its volume.
-  FolderLists(QComboBox& Drive1, QListWidget& Dir1, QListWidget& File1, QLineEdit& Text1);
+  FolderLists(QComboBox& Drive1, QListWidget& Dir1, QListWidget& File1, QLineEdit& Text1,
+              Volumes& volumes);
 
   // Dir1 opened `folder`: Dir1 shows it, with its parent chain and subfolders, and File1 follows
-  // it (Dir1's Change). A folder that is gone leaves both where they were, refreshed.
+  // it (Dir1's Change). A folder that is gone leaves both where they were, refreshed. Both lists
+  // empty at once and fill as the folder is read.
   void openFolder(const QString& folder);
 
   // File1's Click on the file `name`: Text1 names it within the folder shown.
   void fileClick(const QString& name);
 
+  // The folder the lists show; it follows an opened folder once that has been read.
   const QString& folder() const { return folder_; }
+
+  // Whether entries of the folder asked for are still on their way to the lists.
+  bool filling() const { return filling_; }
 
   // The role of Dir1's entries that holds each folder's path.
   static constexpr int kPathRole = Qt::UserRole;
 
  private:
-  void fillDrives();
-  void fillFolders();
-  void fillFiles();
+  struct Listing;
+
+  void listDrives();
+  void showDrives(const QStringList& roots, const QString& current);
+  void showListing(const Listing& listing);
+  void addNextBatch(unsigned generation);
 
   QComboBox& drive1_;
   QListWidget& dir1_;
   QListWidget& file1_;
   QLineEdit& text1_;
+  Volumes& volumes_;
   QString folder_;
+  QIcon openFolderIcon_;
+  QIcon closedFolderIcon_;
+  // Entries read, added to the lists a batch at a time from the front.
+  QStringList subfoldersToAdd_;
+  QStringList filesToAdd_;
+  qsizetype subfoldersAdded_ = 0;
+  qsizetype filesAdded_ = 0;
+  qsizetype chainDepth_ = 0;
+  bool filling_ = false;
+  // Bumped by every opening, so that the answers for a folder left meanwhile are dropped.
+  unsigned generation_ = 0;
+  BackgroundWork work_;  // last: dropped first, before anything a reply would touch
 };
 
 }  // namespace morvane

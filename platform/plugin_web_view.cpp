@@ -1,10 +1,12 @@
 // Loading the web engine's plugin once the window is on screen.
 #include "platform/plugin_web_view.h"
 
+#include <dlfcn.h>
+
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QPluginLoader>
-#include <QTimer>
 #include <QWidget>
 #include <utility>
 
@@ -16,6 +18,7 @@ namespace morvane {
 namespace {
 
 constexpr char kPluginName[] = "morvane_webview";
+constexpr char kPluginFile[] = "libmorvane_webview.so";
 
 }  // namespace
 
@@ -44,10 +47,24 @@ void PluginWebView::startAfterFirstPaint(QWidget& placeholder) {
 bool PluginWebView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == placeholder_ && event->type() == QEvent::Paint) {
     placeholder_->removeEventFilter(this);
-    // After the rest of the window has been painted and put on screen.
-    QTimer::singleShot(0, this, &PluginWebView::startEngine);
+    loadLibraries();
   }
   return QObject::eventFilter(watched, event);
+}
+
+void PluginWebView::loadLibraries() {
+  // Mapping, relocating and initialising the engine's libraries held the user-interface thread
+  // as long as the engine's own start. Loaded here and never closed, they are already in when the
+  // plugin loader asks for them on the user-interface thread.
+  loading_.start([this, folders = pluginFolders_](const BackgroundWork::Post& post) {
+    for (const QString& folder : folders) {
+      const QByteArray file = QFile::encodeName(QDir(folder).filePath(QLatin1String(kPluginFile)));
+      if (dlopen(file.constData(), RTLD_LAZY) != nullptr) {
+        break;
+      }
+    }
+    post([this] { startEngine(); });
+  });
 }
 
 void PluginWebView::startEngine() {

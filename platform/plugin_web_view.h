@@ -1,5 +1,6 @@
-// WebBrowser1 as the program holds it. The engine comes from a plugin loaded just after the
-// window is first drawn, so the player never waits for it; an address asked for before then is
+// WebBrowser1 as the program holds it. The engine comes from a plugin whose libraries are loaded on
+// a thread of their own once the window is first drawn, so the player never waits for them; the
+// view is made on the user-interface thread when they are in. An address asked for before then is
 // held and loaded once the engine runs. Without the plugin the placeholder stays and addresses go
 // nowhere: the puzzle runs on.
 #pragma once
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/background_work.h"
 #include "platform/web_view.h"
 
 class QWidget;
@@ -32,7 +34,8 @@ class PluginWebView final : public QObject, public WebView {
 
   void navigate(const QString& address) override;
 
-  // Starts the engine inside `placeholder` right after the placeholder is first painted.
+  // Starts the engine inside `placeholder` once the placeholder has been painted and the plugin's
+  // libraries are loaded.
   void startAfterFirstPaint(QWidget& placeholder);
 
   bool engineStarted() const { return engine_ != nullptr; }
@@ -42,6 +45,7 @@ class PluginWebView final : public QObject, public WebView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void loadLibraries();
   void startEngine();
 
   QStringList pluginFolders_;
@@ -50,6 +54,7 @@ class PluginWebView final : public QObject, public WebView {
   std::unique_ptr<WebView> engine_;
   QString heldAddress_;
   bool engineMissing_ = false;  // the plugin was looked for and could not start
+  BackgroundWork loading_{*this};
 };
 
 }  // namespace morvane

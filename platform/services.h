@@ -8,6 +8,7 @@ class EventPump;
 class MessageBoxes;
 class RandomSource;
 class SettingsStore;
+class Volumes;
 class ShellOpen;
 class WebView;
 
@@ -19,6 +20,7 @@ struct Services {
   SettingsStore& settings;
   WebView& web;
   ShellOpen& shell;
+  Volumes& volumes;  // asked only off the user-interface thread
 };
 
 }  // namespace morvane

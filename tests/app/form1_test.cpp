@@ -157,7 +157,8 @@ TEST(Form1Startup, AFailingStepDoesNotKeepTheWindowFromShowing) {
   FakeSettingsStore settings;
   FakeWebView web;
   FakeShellOpen shell;
-  Form1 form(Services{pump, boxes, clock, random, settings, web, shell});
+  FakeVolumes& volumes = FakeVolumes::kept();
+  Form1 form(Services{pump, boxes, clock, random, settings, web, shell, volumes});
   pump.throwOnPump(true);  // the layout and the pump step fail
 
   form.load();

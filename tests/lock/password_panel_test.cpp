@@ -57,7 +57,8 @@ class PasswordPanelTest : public FormFixture {
 
   // A fresh window on the same store, as after a restart.
   void restart() {
-    form = std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell});
+    form = std::make_unique<Form1>(
+        Services{pump, boxes, clock, random, settings, web, shell, volumes});
     form->load();
   }
 

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStorageInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -62,6 +62,15 @@ class PictureChooserTest : public FormFixture {
     return folder.writeFile(name, bytes);
   }
 
+  // Opens a folder in Dir1 and waits until both lists hold it whole.
+  void open(const QString& folder) {
+    lists().openFolder(folder);
+    waitForLists();
+  }
+  void waitForLists() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !lists().filling(); }));
+  }
+
   void choose(const QString& typed) {
     controls().Text1->setText(typed);
     form->changePicture().click();
@@ -89,7 +98,7 @@ TEST_F(PictureChooserTest, TheFileListShowsTheFoldersBitmapsWhateverTheirCaseSor
   ASSERT_TRUE(QDir(folder.dir.path()).mkdir("f.bmp"));
   ASSERT_TRUE(QDir(folder.dir.path()).mkdir("empty"));
 
-  lists().openFolder(folder.dir.path());
+  open(folder.dir.path());
 
   EXPECT_EQ(entries(*controls().File1), (QStringList{"a.bmp", "b.BMP", "C.Bmp"}));
   const QStringList folders = entries(*controls().Dir1, FolderLists::kPathRole);
@@ -106,6 +115,7 @@ TEST_F(PictureChooserTest, TheFileListShowsTheFoldersBitmapsWhateverTheirCaseSor
   const QPoint at = dir1.visualItemRect(empty).center();
   QTest::mousePress(dir1.viewport(), Qt::LeftButton, {}, at);  // a double click's first press
   QTest::mouseDClick(dir1.viewport(), Qt::LeftButton, {}, at);
+  waitForLists();
   EXPECT_EQ(lists().folder(), path("empty"));
   EXPECT_TRUE(entries(*controls().File1).isEmpty());
   EXPECT_EQ(entries(dir1, FolderLists::kPathRole).last(), path("empty"));
@@ -114,7 +124,7 @@ TEST_F(PictureChooserTest, TheFileListShowsTheFoldersBitmapsWhateverTheirCaseSor
 TEST_F(PictureChooserTest, AClickOnAFileNamesItInText1WithOneSeparator) {
   writeFile("a.bmp", "x");
   writeFile("b.bmp", "x");
-  lists().openFolder(folder.dir.path());
+  open(folder.dir.path());
   QListWidget& file1 = *controls().File1;
 
   QTest::mouseClick(file1.viewport(), Qt::LeftButton, {},
@@ -123,22 +133,195 @@ TEST_F(PictureChooserTest, AClickOnAFileNamesItInText1WithOneSeparator) {
   EXPECT_EQ(controls().Text1->text(), QDir::toNativeSeparators(folder.dir.path() + "/b.bmp"));
   QTest::keyClick(&file1, Qt::Key_Up);
   EXPECT_EQ(controls().Text1->text(), QDir::toNativeSeparators(folder.dir.path() + "/a.bmp"));
-  lists().openFolder(QDir::rootPath());
+  open(QDir::rootPath());
   lists().fileClick("c.bmp");
   EXPECT_EQ(controls().Text1->text(), QDir::toNativeSeparators(QDir::rootPath() + "c.bmp"));
 }
 
 TEST_F(PictureChooserTest, TheDriveListShowsTheCurrentFoldersVolumeAndDrivesNothing) {
   writeFile("a.bmp", "x");
-  lists().openFolder(folder.dir.path());
+  open(folder.dir.path());
   QComboBox& drive1 = *controls().Drive1;
-  EXPECT_EQ(drive1.currentText(),
-            QDir::toNativeSeparators(QStorageInfo(QDir::currentPath()).rootPath()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return drive1.count() == 3; }));
+  EXPECT_EQ(drive1.currentText(), "/");
+  EXPECT_EQ(drive1.itemText(1), "/boot");
 
   drive1.setCurrentIndex(drive1.count() - 1);
 
   EXPECT_EQ(lists().folder(), folder.dir.path());
   EXPECT_EQ(entries(*controls().File1), QStringList{"a.bmp"});
+}
+
+// More entries than the lists take in one batch, names in mixed case, some not pictures.
+void fillFolder(const QDir& dir, int files, int folders) {
+  for (int i = 0; i < files; ++i) {
+    QFile file(dir.filePath(QStringLiteral("%1%2.%3")
+                                .arg(i % 3 == 0 ? "Pic" : "pic")
+                                .arg(i * 7919 % files)
+                                .arg(i % 5 == 0   ? "BMP"
+                                     : i % 7 == 0 ? "png"
+                                                  : "bmp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  for (int i = 0; i < folders; ++i) {
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("%1%2").arg(i % 2 == 0 ? "Sub" : "sub").arg(i)));
+  }
+}
+
+QStringList directFiles(const QDir& dir) {
+  return dir.entryList({"*.bmp"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+TEST_F(PictureChooserTest, ListsFilledInBatchesEndAsADirectListing) {
+  const QDir dir(folder.dir.path());
+  fillFolder(dir, 1300, 700);
+
+  open(dir.path());
+
+  EXPECT_EQ(entries(*controls().File1), directFiles(dir));
+  QStringList subfolders;
+  for (const QString& name :
+       dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    subfolders.append(dir.filePath(name));
+  }
+  const QStringList shown = entries(*controls().Dir1, FolderLists::kPathRole);
+  ASSERT_EQ(shown.size(), QDir(dir).absolutePath().count('/') + 1 + 700);
+  EXPECT_EQ(shown.sliced(shown.size() - 700), subfolders);
+  EXPECT_EQ(controls().Dir1->currentRow(), shown.size() - 701);
+}
+
+TEST_F(PictureChooserTest, AFolderLeftBeforeItWasReadNeverShows) {
+  const QDir first(folder.dir.path());
+  fillFolder(first, 600, 0);
+  QTemporaryDir second;
+  QFile(second.filePath("only.bmp")).open(QIODevice::WriteOnly);
+
+  lists().openFolder(first.path());
+  lists().openFolder(second.path());
+  waitForLists();
+
+  EXPECT_EQ(lists().folder(), second.path());
+  EXPECT_EQ(entries(*controls().File1), QStringList{"only.bmp"});
+}
+
+TEST_F(PictureChooserTest, AFolderThatChangesWhileReadShowsNothingTwiceAndNothingThatNeverWas) {
+  const QDir dir(folder.dir.path());
+  fillFolder(dir, 1500, 0);
+  const QStringList before = directFiles(dir);
+
+  lists().openFolder(dir.path());
+  for (int i = 0; i < 300; ++i) {
+    QFile::remove(dir.filePath(before[i * 4]));
+    QFile(dir.filePath(QStringLiteral("new%1.bmp").arg(i))).open(QIODevice::WriteOnly);
+  }
+  waitForLists();
+
+  const QStringList shown = entries(*controls().File1);
+  QStringList sorted = shown;
+  sorted.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(shown, sorted);
+  EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    if (i % 4 != 0 || i >= 1200) {
+      EXPECT_TRUE(shown.contains(before[i])) << before[i].toStdString();
+    }
+  }
+  for (const QString& name : shown) {
+    EXPECT_TRUE(before.contains(name) || name.startsWith("new")) << name.toStdString();
+  }
+  open(dir.path());  // read again, it is the folder as it is now
+  EXPECT_EQ(entries(*controls().File1), directFiles(dir));
+}
+
+TEST_F(PictureChooserTest, AFolderThatDisappearsWhileReadLeavesListsThatStillWork) {
+  const QString gone = path("gone");
+  ASSERT_TRUE(QDir().mkpath(gone));
+  fillFolder(QDir(gone), 800, 50);
+  const QStringList before = directFiles(QDir(gone));
+
+  lists().openFolder(gone);
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  waitForLists();
+
+  for (const QString& name : entries(*controls().File1)) {
+    EXPECT_TRUE(before.contains(name)) << name.toStdString();
+  }
+  open(gone);
+  EXPECT_TRUE(entries(*controls().File1).isEmpty());
+  open(folder.dir.path());
+  EXPECT_EQ(lists().folder(), folder.dir.path());
+}
+
+TEST_F(PictureChooserTest, AFileClickAndChangePictureWorkWhileTheListIsStillFilling) {
+  const QDir dir(folder.dir.path());
+  writePicture("a0.bmp", {50, 40}, Qt::red);
+  for (int i = 1; i < 3000; ++i) {
+    writeFile(QStringLiteral("b%1.bmp").arg(i), "x");
+  }
+
+  lists().openFolder(dir.path());
+  QListWidget& file1 = *controls().File1;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file1.count() > 0; }));
+  ASSERT_TRUE(lists().filling());
+  QTest::mouseClick(file1.viewport(), Qt::LeftButton, {},
+                    file1.visualItemRect(file1.item(0)).center());
+  EXPECT_EQ(controls().Text1->text(), QDir::toNativeSeparators(path("a0.bmp")));
+  form->changePicture().click();
+
+  EXPECT_TRUE(boxes.informed.isEmpty()) << boxes.informed.join('\n').toStdString();
+  EXPECT_EQ(form->PictureClip1().picture().size(), QSize(50, 40));
+  EXPECT_FALSE(controls().Frame2->isHidden());
+  waitForLists();
+  EXPECT_EQ(file1.count(), 3000);
+  EXPECT_EQ(file1.currentRow(), 0);
+}
+
+TEST_F(PictureChooserTest, TheExitQuestionEndsTheProgramAtOnceWhileAFolderIsStillRead) {
+  fillFolder(QDir(folder.dir.path()), 3000, 300);
+  lists().openFolder(folder.dir.path());
+  boxes.answerOk = true;
+  ASSERT_TRUE(lists().filling());
+
+  EXPECT_TRUE(form->close());
+
+  EXPECT_TRUE(pump.ending());
+  // The window goes while its lists are still being filled; what is still on its way goes
+  // nowhere.
+  form.reset();
+  QTest::qWait(100);
+}
+
+TEST_F(PictureChooserTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
+  // A window started while a volume hangs.
+  const auto startWhileAVolumeHangs = [this] {
+    volumes.hold();
+    form = std::make_unique<Form1>(
+        Services{pump, boxes, clock, random, settings, web, shell, volumes});
+  };
+  startWhileAVolumeHangs();
+  form->load();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return volumes.asked(); }));
+
+  EXPECT_TRUE(form->isVisible());
+  const QPoint blank = form->controls().board.blank().pos();
+  form->moves().tileClick(19);
+  EXPECT_NE(form->controls().board.blank().pos(), blank);
+  QTemporaryDir other;
+  QFile(other.filePath("x.bmp")).open(QIODevice::WriteOnly);
+  open(other.path());
+  EXPECT_EQ(form->controls().File1->item(0)->text(), "x.bmp");
+  EXPECT_EQ(form->controls().Drive1->count(), 0);
+
+  volumes.answer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->controls().Drive1->count() == 3; }));
+  EXPECT_EQ(form->controls().Drive1->currentText(), "/");
+
+  // A window gone while a volume still hangs: the answer, when it comes, goes nowhere.
+  startWhileAVolumeHangs();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return volumes.asked(); }));
+  form.reset();
+  volumes.answer();
+  QTest::qWait(50);
 }
 
 TEST_F(PictureChooserTest, NoTextOrOnlySpacesAsksForAFile) {

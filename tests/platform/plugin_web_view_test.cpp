@@ -21,9 +21,8 @@ TEST(PluginWebView, WithoutThePluginThePlaceholderStaysAndAddressesGoNowhere) {
 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return web.engineMissing(); }));
 
-  EXPECT_TRUE(web.engineMissing());
   EXPECT_FALSE(web.engineStarted());
   EXPECT_TRUE(placeholder.children().isEmpty());
   web.navigate(QStringLiteral("https://panel.morvane.example/morvane.htm?1/2/27"));

@@ -18,6 +18,7 @@
 #include "support/fake_random_source.h"
 #include "support/fake_settings_store.h"
 #include "support/fake_shell_open.h"
+#include "support/fake_volumes.h"
 #include "support/fake_web_view.h"
 #include "support/qt_printers.h"
 
@@ -100,8 +101,9 @@ class FormFixture : public ::testing::Test {
   FakeSettingsStore settings;
   FakeWebView web;
   FakeShellOpen shell;
+  FakeVolumes& volumes = FakeVolumes::kept();
   std::unique_ptr<Form1> form =
-      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell});
+      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell, volumes});
 };
 
 }  // namespace morvane::testing
