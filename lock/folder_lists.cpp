@@ -82,6 +82,13 @@ FolderLists::FolderLists(QComboBox& Drive1, QListWidget& Dir1, QListWidget& File
   for (QListWidget* list : {&dir1_, &file1_}) {
     list->setUniformItemSizes(true);
   }
+}
+
+void FolderLists::startReading() {
+  if (started_) {
+    return;
+  }
+  started_ = true;
   listDrives();
   openFolder(folder_);
 }

@@ -23,9 +23,14 @@ class FolderLists : public QObject {
   Q_OBJECT
 
  public:
-  // The lists start at the process's current folder and its volume.
+  // The lists start at the process's current folder and its volume, empty until read.
   FolderLists(QComboBox& Drive1, QListWidget& Dir1, QListWidget& File1, QLineEdit& Text1,
               Volumes& volumes);
+
+  // Reads the volumes and the current folder into the lists, the first time only. Called once
+  // the window is shown: the lists need nothing before, and reading threads started earlier took
+  // processor time from the window's own start.
+  void startReading();
 
   // Dir1 opened `folder`: Dir1 shows it, with its parent chain and subfolders, and File1 follows
   // it (Dir1's Change). A folder that is gone leaves both where they were, refreshed. Both lists
@@ -67,6 +72,7 @@ class FolderLists : public QObject {
   qsizetype filesAdded_ = 0;
   qsizetype chainDepth_ = 0;
   bool filling_ = false;
+  bool started_ = false;
   // Bumped by every opening, so that the answers for a folder left meanwhile are dropped.
   unsigned generation_ = 0;
   BackgroundWork work_;  // last: dropped first, before anything a reply would touch

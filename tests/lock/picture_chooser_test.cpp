@@ -318,6 +318,7 @@ TEST_F(PictureChooserTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePla
 
   // A window gone while a volume still hangs: the answer, when it comes, goes nowhere.
   startWhileAVolumeHangs();
+  form->load();
   ASSERT_TRUE(QTest::qWaitFor([&] { return volumes.asked(); }));
   form.reset();
   volumes.answer();
