@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/built_in_picture.h"
 #include "app/form1.h"
 #include "bench/bare_board.h"
 #include "bench/draw_recording.h"
@@ -143,7 +144,7 @@ BareRun timeBareWindow(const MorvaneRun& recorded) {
   for (float r : recorded.draws) {
     tiles.push_back(Scramble::tileForDraw(r));
   }
-  BareBoard board(recorded.windowSize, recorded.start, QImage(QStringLiteral(":/assets/face.bmp")));
+  BareBoard board(recorded.windowSize, recorded.start, morvane::builtInPicture());
   board.show();
   settle(board);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/built_in_picture.h"
+
 namespace {
 
 constexpr char kFacePath[] = MORVANE_ASSET_DIR "/face.bmp";
@@ -79,6 +81,15 @@ TEST(FaceBitmap, TopLeftCellIsPlainAndFaceIsDrawn) {
   }
   EXPECT_TRUE(sawYellow);
   EXPECT_TRUE(sawBlack);
+}
+
+// The program holds the picture's pixels decoded at build time: they must be the bitmap's.
+TEST(FaceBitmap, TheProgramsBuiltInPictureIsTheBitmapAsQtReadsIt) {
+  const QImage bitmap(QString::fromUtf8(kFacePath));
+  const QImage builtIn = morvane::builtInPicture();
+  ASSERT_FALSE(builtIn.isNull());
+  EXPECT_EQ(builtIn.format(), bitmap.format());
+  EXPECT_EQ(builtIn, bitmap);
 }
 
 TEST(AppIcon, HoldsColourAndMonochrome32x32Images) {
