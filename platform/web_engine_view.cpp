@@ -4,12 +4,14 @@
 #include <QChildEvent>
 #include <QDialog>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <utility>
 
 #include "platform/panel_web_page.h"
 
@@ -28,6 +30,18 @@ WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser) {
   // Nothing a page offers is saved to the player's disk.
   connect(profile_.get(), &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest* download) { download->cancel(); });
+  // Posted, so the pings, clicks and paints that waited for the engine's start go first.
+  QMetaObject::invokeMethod(
+      this,
+      [this, placeholder = QPointer<QWidget>(&placeholder), &browser] {
+        if (placeholder != nullptr) {
+          makeView(*placeholder, browser);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   page_ = std::make_unique<PanelWebPage>(*profile_, browser);
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
@@ -39,6 +53,9 @@ WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser) {
   fill->addWidget(view);
   view->show();
   view_ = view;
+  if (!heldAddress_.isEmpty()) {
+    navigate(std::exchange(heldAddress_, QString()));
+  }
 }
 
 WebEngineView::~WebEngineView() {
@@ -46,6 +63,10 @@ WebEngineView::~WebEngineView() {
 }
 
 void WebEngineView::navigate(const QString& address) {
+  if (page_ == nullptr) {
+    heldAddress_ = address;  // a later request replaces an earlier one, as in the view itself
+    return;
+  }
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.
   page_->load(QUrl(address));

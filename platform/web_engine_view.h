@@ -1,6 +1,11 @@
 // WebBrowser1 on Qt WebEngine: a QWebEngineView on an off-the-record profile, so that the engine
 // keeps no cache and no cookies on disk, showing the panel's page. Built into the web view plugin
 // only.
+//
+// The engine starts in two turns of the event loop: its profile first, which starts the engine
+// itself, then the page, the view and the first load. Between them the window handles what came
+// in meanwhile, so the longest the player waits is the engine's own start, not that and the first
+// load together.
 #pragma once
 
 #include <QObject>
@@ -22,21 +27,25 @@ class WebEngineView final : public QObject, public WebView {
   Q_OBJECT
 
  public:
-  // Starts the engine and puts its view into `placeholder`, filling it. Links the player opens as
-  // new windows go to `browser`.
+  // Starts the engine, and on the event loop's next turn puts its view into `placeholder`, filling
+  // it. Links the player opens as new windows go to `browser`.
   WebEngineView(QWidget& placeholder, ShellOpen& browser);
   ~WebEngineView() override;
 
+  // An address asked for before the view exists is held, and loaded once it does.
   void navigate(const QString& address) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void makeView(QWidget& placeholder, ShellOpen& browser);
+
   // The engine wants a profile to outlive its pages, and a page to outlive its view.
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<PanelWebPage> page_;
   QPointer<QWebEngineView> view_;  // the placeholder owns it and may delete it first
+  QString heldAddress_;
 };
 
 }  // namespace morvane

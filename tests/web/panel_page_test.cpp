@@ -96,9 +96,9 @@ class HostilePage : public ::testing::TestWithParam<PageCase> {
     placeholder.setGeometry(200, 24, 161, 369);
     web.startAfterFirstPaint(placeholder);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return web.engineStarted(); }, 60000));
-    view = placeholder.findChild<QWebEngineView*>();
-    ASSERT_NE(view, nullptr);
+    // The view comes a turn after the engine has started.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return (view = placeholder.findChild<QWebEngineView*>()) != nullptr; }, 60000));
   }
 
   // Loads the page and waits until it has drawn itself, so that it takes clicks.
