@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/xvfb_server.h"
+#include "startup_bench_map_record.h"
 #include "startup_bench_ping.h"
 #include "startup_bench_process.h"
 #include "startup_bench_server.h"
@@ -52,7 +53,8 @@ struct Variant {
 };
 
 struct Run {
-  std::optional<double> mapMs;
+  std::optional<double> mapMs;       // by the X server's clock
+  std::optional<double> mapReadMs;   // when the bench read it
   std::optional<double> cpuToMapMs;  // the main thread's processor time until the map
   std::optional<double> requestMs;
   std::optional<PingFigures> pings;
@@ -151,10 +153,11 @@ class StartFolders {
 };
 
 Run runOnce(const Variant& variant, const morvane::bench::XvfbServer& x, WindowWatcher& windows,
-            LoopbackServer& proxy, const StartFolders& folders) {
+            MapRecorder& maps, LoopbackServer& proxy, const StartFolders& folders) {
   Run run;
   const ScratchHome home;
   windows.forget();
+  maps.forget();
   proxy.forget();
   const auto launched = Clock::now();
   std::vector<std::string> environment = home.environment(x.display().toStdString(), proxy.port());
@@ -166,7 +169,10 @@ Run runOnce(const Variant& variant, const morvane::bench::XvfbServer& x, WindowW
   auto quiet = Clock::now();
   if (mapped) {
     run.cpuToMapMs = mainThreadCpuMilliseconds(pid);
-    run.mapMs = millisecondsBetween(launched, mapped->at);
+    run.mapReadMs = millisecondsBetween(launched, mapped->at);
+    if (const auto serverMapped = maps.firstMap(Clock::now() + 2s)) {
+      run.mapMs = millisecondsBetween(launched, *serverMapped);
+    }
     const auto end = mapped->at + kPingLength;
     const std::vector<Ping> pings = windows.pingUntil(mapped->window, kPingPeriod, end);
     run.pings = summarizePings(pings, mapped->at, end, kPingAllowance);
@@ -239,7 +245,10 @@ int bench(int rounds, const std::string& only, const std::string& earlier) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
+  // After the X server has started, which stays at the usual priority; before the proxy's thread.
+  const bool observerFirst = putObserverFirst();
   WindowWatcher windows(x.display().toStdString());
+  MapRecorder maps(x.display().toStdString());
   LoopbackServer proxy;
   // The bare windows run the engine as it comes; as root it needs its sandbox off, which Morvane
   // sees to itself.
@@ -277,13 +286,14 @@ int bench(int rounds, const std::string& only, const std::string& earlier) {
       if (!picked(variant.name, only)) {
         continue;
       }
-      const Run run = runOnce(variant, x, windows, proxy, folders);
+      const Run run = runOnce(variant, x, windows, maps, proxy, folders);
       const PingFigures pings = run.pings.value_or(PingFigures{});
       std::printf(
-          "round %d  %-36s map %5s ms  reply longest %4.0f p95 %3.0f late %4.0f last late %5s ms"
+          "round %d  %-36s map %5s ms (read %5s)  reply longest %4.0f p95 %3.0f late %4.0f last "
+          "late %5s ms"
           "  cpu after map %5s ms  request %5s ms  pss %6.1f MiB  exit %s\n",
-          round, variant.name.c_str(), show(run.mapMs).c_str(), pings.longestMs,
-          pings.percentile95Ms, pings.lateMs, show(pings.lastLateMs).c_str(),
+          round, variant.name.c_str(), show(run.mapMs).c_str(), show(run.mapReadMs).c_str(),
+          pings.longestMs, pings.percentile95Ms, pings.lateMs, show(pings.lastLateMs).c_str(),
           show(run.cpuAfterMapMs).c_str(), show(run.requestMs).c_str(), run.pssMiB,
           run.exitStatus ? std::to_string(*run.exitStatus).c_str() : "hung");
       if (variant.hasWebView &&
@@ -305,26 +315,31 @@ int bench(int rounds, const std::string& only, const std::string& earlier) {
   }
 
   struct Summary {
-    double mapMedian = 0, mapLeast = 0, cpuToMap = 0, request = 0, pss = 0;
+    double mapMedian = 0, mapLeast = 0, mapRead = 0, cpuToMap = 0, request = 0, pss = 0;
     double longest = 0, percentile95 = 0, late = 0, lastLate = 0, cpuAfterMap = 0;
   };
   std::map<std::string, Summary> summaries;
   std::printf(
       "\nmedians over %d rounds; replies to pings every %lld ms for %lld s from the map, late "
-      "past %lld ms\n%-36s %6s %6s %6s %8s %6s %6s %9s %9s %8s %8s\n",
+      "past %lld ms; the bench %s\n%-36s %6s %6s %6s %6s %8s %6s %6s %9s %9s %8s %8s\n",
       rounds, static_cast<long long>(kPingPeriod.count()),
       static_cast<long long>(kPingLength.count()), static_cast<long long>(kPingAllowance.count()),
-      "", "map", "least", "cpu", "longest", "p95", "late", "last late", "cpu after", "request",
-      "pss MiB");
+      observerFirst ? "ran before the programs (nice -10)"
+                    : "could not run before the programs (needs root): maps read late",
+      "", "map", "least", "read", "cpu", "longest", "p95", "late", "last late", "cpu after",
+      "request", "pss MiB");
   for (const Variant& variant : variants) {
     if (runs[variant.name].empty()) {
       continue;
     }
-    std::vector<double> maps, cpus, requests, pss, longest, percentile95, late, lastLate,
+    std::vector<double> maps, mapReads, cpus, requests, pss, longest, percentile95, late, lastLate,
         cpuAfterMap;
     for (const Run& run : runs[variant.name]) {
       if (run.mapMs) {
         maps.push_back(*run.mapMs);
+      }
+      if (run.mapReadMs) {
+        mapReads.push_back(*run.mapReadMs);
         cpus.push_back(*run.cpuToMapMs);
       }
       if (run.pings) {
@@ -340,16 +355,22 @@ int bench(int rounds, const std::string& only, const std::string& earlier) {
       pss.push_back(run.pssMiB);
     }
     Summary& summary = summaries[variant.name];
-    summary = {median(maps),         maps.empty() ? 0 : *std::min_element(maps.begin(), maps.end()),
-               median(cpus),         median(requests),
-               median(pss),          median(longest),
-               median(percentile95), median(late),
-               median(lastLate),     median(cpuAfterMap)};
-    std::printf("%-36s %6.0f %6.0f %6.0f %8.0f %6.0f %6.0f %9.0f %9.0f %8s %8.1f\n",
-                variant.name.c_str(), summary.mapMedian, summary.mapLeast, summary.cpuToMap,
-                summary.longest, summary.percentile95, summary.late, summary.lastLate,
-                summary.cpuAfterMap, variant.hasWebView ? show(summary.request).c_str() : "-",
-                summary.pss);
+    summary.mapMedian = median(maps);
+    summary.mapLeast = maps.empty() ? 0 : *std::min_element(maps.begin(), maps.end());
+    summary.mapRead = median(mapReads);
+    summary.cpuToMap = median(cpus);
+    summary.request = median(requests);
+    summary.pss = median(pss);
+    summary.longest = median(longest);
+    summary.percentile95 = median(percentile95);
+    summary.late = median(late);
+    summary.lastLate = median(lastLate);
+    summary.cpuAfterMap = median(cpuAfterMap);
+    std::printf("%-36s %6.0f %6.0f %6.0f %6.0f %8.0f %6.0f %6.0f %9.0f %9.0f %8s %8.1f\n",
+                variant.name.c_str(), summary.mapMedian, summary.mapLeast, summary.mapRead,
+                summary.cpuToMap, summary.longest, summary.percentile95, summary.late,
+                summary.lastLate, summary.cpuAfterMap,
+                variant.hasWebView ? show(summary.request).c_str() : "-", summary.pss);
   }
   const auto ratio = [&](const char* of, const char* to, double Summary::*figure) {
     const auto a = summaries.find(of);

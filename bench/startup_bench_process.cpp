@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,10 @@ void adoptOrphans() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
+bool putObserverFirst() {
+  return setpriority(PRIO_PROCESS, 0, -10) == 0;
+}
+
 pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,
              const std::string& folder) {
   std::vector<char*> argv;
@@ -80,6 +85,7 @@ pid_t launch(const std::vector<std::string>& command, const std::vector<std::str
   envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    setpriority(PRIO_PROCESS, 0, 0);
     freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stderr);
     if (chdir(folder.c_str()) != 0) {

@@ -17,7 +17,13 @@ using Clock = std::chrono::steady_clock;
 // outlives its program can be found.
 void adoptOrphans();
 
-// Starts `command` in `folder` with nothing but `environment`.
+// Puts this thread, and the threads it starts from now on, before the programs measured whenever
+// both want a processor (nice -10; false where that is not allowed, and nothing changes). On two
+// cores a program's own threads would otherwise decide when the bench reads the map and the
+// replies to its pings, which made the map's figure move with the program's work after it.
+bool putObserverFirst();
+
+// Starts `command` in `folder` with nothing but `environment`, at the usual priority.
 pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,
              const std::string& folder);
 

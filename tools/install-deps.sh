@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # The end-to-end test: a real X server, a real pointer, window captures and window properties.
   xvfb xdotool imagemagick x11-utils libx11-dev
+  # The startup bench: maps timed by the X server's own clock (the RECORD extension).
+  libxtst-dev
   # The screen reader's end-to-end test: a private D-Bus session, the accessibility bus and an
   # AT-SPI client.
   dbus-daemon at-spi2-core python3-pyatspi
