@@ -42,34 +42,20 @@ void PluginWebView::navigate(const QString& address) {
 void PluginWebView::startAfterFirstPaint(QWidget& placeholder) {
   placeholder_ = &placeholder;
   placeholder.installEventFilter(this);
-  if (placeholder.isVisible()) {
-    loadLibraries();  // its show has passed
-  }
 }
 
 bool PluginWebView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == placeholder_) {
-    if (event->type() == QEvent::Show) {
-      loadLibraries();
-    } else if (event->type() == QEvent::Paint) {
-      placeholder_->removeEventFilter(this);
-      painted_ = true;
-      startEngine();
-    }
+  if (watched == placeholder_ && event->type() == QEvent::Paint) {
+    placeholder_->removeEventFilter(this);
+    loadLibraries();
   }
   return QObject::eventFilter(watched, event);
 }
 
 void PluginWebView::loadLibraries() {
-  if (loadingStarted_) {
-    return;
-  }
-  loadingStarted_ = true;
   // Mapping, relocating and initialising the engine's libraries held the user-interface thread
   // as long as the engine's own start. Loaded here and never closed, they are already in when the
-  // plugin loader asks for them on the user-interface thread. Started as the window shows rather
-  // than once it is drawn, the panel's request leaves sooner; the thread runs below the window's,
-  // so the window's first frame keeps its processor.
+  // plugin loader asks for them on the user-interface thread.
   loading_.start([this, folders = pluginFolders_](const BackgroundWork::Post& post) {
     for (const QString& folder : folders) {
       const QByteArray file = QFile::encodeName(QDir(folder).filePath(QLatin1String(kPluginFile)));
@@ -77,18 +63,12 @@ void PluginWebView::loadLibraries() {
         break;
       }
     }
-    post([this] {
-      librariesLoaded_ = true;
-      startEngine();
-    });
+    post([this] { startEngine(); });
   });
 }
 
 void PluginWebView::startEngine() {
-  // The engine's start holds the user-interface thread for a while: not before the window has
-  // been drawn once.
-  if (placeholder_ == nullptr || engine_ != nullptr || engineMissing_ || !librariesLoaded_ ||
-      !painted_) {
+  if (placeholder_ == nullptr || engine_ != nullptr) {
     return;
   }
   // Loaded after the application object, the engine warns once that it would want a shared

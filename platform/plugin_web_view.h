@@ -1,8 +1,8 @@
 // WebBrowser1 as the program holds it. The engine comes from a plugin whose libraries are loaded on
-// a thread of their own from the moment the window shows, so the player never waits for them; the
-// engine is started on the user-interface thread once they are in and the window has been drawn. An
-// address asked for before then is held and loaded once the engine runs. Without the plugin the
-// placeholder stays and addresses go nowhere: the puzzle runs on.
+// a thread of their own once the window is first drawn, so the player never waits for them; the
+// view is made on the user-interface thread when they are in. An address asked for before then is
+// held and loaded once the engine runs. Without the plugin the placeholder stays and addresses go
+// nowhere: the puzzle runs on.
 #pragma once
 
 #include <QObject>
@@ -34,8 +34,8 @@ class PluginWebView final : public QObject, public WebView {
 
   void navigate(const QString& address) override;
 
-  // Starts loading the plugin's libraries when `placeholder` shows, and the engine inside it once
-  // they are loaded and the placeholder has been painted.
+  // Starts the engine inside `placeholder` once the placeholder has been painted and the plugin's
+  // libraries are loaded.
   void startAfterFirstPaint(QWidget& placeholder);
 
   bool engineStarted() const { return engine_ != nullptr; }
@@ -53,9 +53,6 @@ class PluginWebView final : public QObject, public WebView {
   QPointer<QWidget> placeholder_;
   std::unique_ptr<WebView> engine_;
   QString heldAddress_;
-  bool loadingStarted_ = false;
-  bool librariesLoaded_ = false;  // or looked for in vain
-  bool painted_ = false;
   bool engineMissing_ = false;  // the plugin was looked for and could not start
   BackgroundWork loading_{*this};
 };
