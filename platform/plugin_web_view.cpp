@@ -39,6 +39,19 @@ void PluginWebView::navigate(const QString& address) {
   }
 }
 
+void PluginWebView::whenStarted(std::function<void()> work) {
+  if (engine_ != nullptr || engineMissing_) {
+    runWhenStarted(std::move(work));
+  } else {
+    waitingForStart_.push_back(std::move(work));
+  }
+}
+
+void PluginWebView::runWhenStarted(std::function<void()> work) {
+  // Posted: the engine makes its view on the turn after its start, and this comes after that.
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
 void PluginWebView::startAfterFirstPaint(QWidget& placeholder) {
   placeholder_ = &placeholder;
   placeholder.installEventFilter(this);
@@ -85,6 +98,9 @@ void PluginWebView::startEngine() {
     engine_->navigate(heldAddress_);
   }
   heldAddress_.clear();
+  for (std::function<void()>& work : std::exchange(waitingForStart_, {})) {
+    runWhenStarted(std::move(work));
+  }
 }
 
 }  // namespace morvane

@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/background_work.h"
 #include "platform/web_view.h"
@@ -33,6 +35,8 @@ class PluginWebView final : public QObject, public WebView {
   static void prepareProcess();
 
   void navigate(const QString& address) override;
+  // Once the engine's view is made, or the plugin is found missing.
+  void whenStarted(std::function<void()> work) override;
 
   // Starts the engine inside `placeholder` once the placeholder has been painted and the plugin's
   // libraries are loaded.
@@ -47,12 +51,14 @@ class PluginWebView final : public QObject, public WebView {
  private:
   void loadLibraries();
   void startEngine();
+  void runWhenStarted(std::function<void()> work);
 
   QStringList pluginFolders_;
   ShellOpen& browser_;
   QPointer<QWidget> placeholder_;
   std::unique_ptr<WebView> engine_;
   QString heldAddress_;
+  std::vector<std::function<void()>> waitingForStart_;
   bool engineMissing_ = false;  // the plugin was looked for and could not start
   BackgroundWork loading_{*this};
 };

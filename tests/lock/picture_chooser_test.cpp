@@ -291,6 +291,26 @@ TEST_F(PictureChooserTest, TheExitQuestionEndsTheProgramAtOnceWhileAFolderIsStil
   QTest::qWait(100);
 }
 
+TEST_F(PictureChooserTest, TheListsAreReadOnlyOnceThePanelsEngineHasStarted) {
+  writePicture("a.bmp", {5, 4});
+  const QString startFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.dir.path()));
+  web.startHeld = true;
+  form =
+      std::make_unique<Form1>(Services{pump, boxes, clock, random, settings, web, shell, volumes});
+  ASSERT_TRUE(QDir::setCurrent(startFolder));
+  form->load();
+
+  QTest::qWait(100);  // far longer than reading the folder takes
+  EXPECT_EQ(controls().File1->count(), 0);
+  EXPECT_EQ(controls().Drive1->count(), 0);
+
+  web.finishStart();
+  waitForLists();
+  EXPECT_EQ(entries(*controls().File1), QStringList{"a.bmp"});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return controls().Drive1->count() > 0; }));
+}
+
 TEST_F(PictureChooserTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePlay) {
   // A window started while a volume hangs.
   const auto startWhileAVolumeHangs = [this] {

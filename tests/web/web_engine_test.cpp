@@ -27,11 +27,15 @@ TEST(WebEngine, ThePanelRequestReachesTheServerWithTheDateAndTimeAsItsQuery) {
   WebPanel panel(server.site(), web, clock, panelTickInt);
 
   panel.request();  // before the engine runs: held
+  // Work that waits for the engine's start runs once its view is in the placeholder.
+  bool viewMadeFirst = false;
+  web.whenStarted([&] { viewMadeFirst = !placeholder.children().isEmpty(); });
   window.show();
 
   // Spaces are escaped, as an address must; slashes and colons go as they are.
   EXPECT_EQ(server.waitForTarget("/morvane.htm"), "/morvane.htm?12/15/26%2010:30:00%20AM");
   EXPECT_TRUE(web.engineStarted());
+  EXPECT_TRUE(viewMadeFirst);
 
   clock.time = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0));
   panel.request();
