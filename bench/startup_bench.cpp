@@ -1,5 +1,6 @@
 // Startup and memory of Morvane against bare Qt windows with the same controls, side by side in
-// one run on an Xvfb of the bench's own: the time from launch to the window's map, how promptly
+// one run on an Xvfb of the bench's own: the time from launch to the window's map (by the X
+// server's clock), how promptly
 // the window answers pings for 5 s from the map on, the time until the web panel's request leaves
 // the engine, and the whole process tree's memory. Morvane runs once in an empty folder and once in
 // a generated folder of 100,000 pictures and 5,000 folders. Every Morvane run
