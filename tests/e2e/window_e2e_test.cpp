@@ -624,10 +624,12 @@ TEST_F(MorvaneWindow, ClickOnTheTileLeftOfTheBlankSlidesItIn) {
 }
 
 TEST_F(MorvaneWindow, ScrableShufflesTheBoardAndStartsTheCounter) {
-  const QImage start =
-      settledPicture([](const QImage& image) { return looksBlank(image, kBlankHome); });
-  ASSERT_FALSE(start.isNull()) << "the board never showed the blank at row 3, column 4";
-  EXPECT_FALSE(isPlain(start, kFileList)) << "the file list shows none of the folder's bitmaps";
+  // The lists are read once the panel's engine has started, a moment after the board shows.
+  const QImage start = settledPicture([](const QImage& image) {
+    return looksBlank(image, kBlankHome) && !isPlain(image, kFileList);
+  });
+  ASSERT_FALSE(start.isNull()) << "the board never showed the blank at row 3, column 4 with the "
+                                  "folder's bitmaps in the file list";
 
   ASSERT_NO_FATAL_FAILURE(click(kScrable, "\"Scrable\""));
 
