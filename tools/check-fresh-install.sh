@@ -29,14 +29,20 @@ for tool in debootstrap Xvfb xdotool import; do
 done
 
 root=$(mktemp -d /var/tmp/morvane-fresh.XXXXXX)
+chmod 755 "$root"  # the system's root folder, which every user passes through
 display=:$((100 + RANDOM % 800))
 xvfb=
 cleanup() {
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  for mount in tmp/.X11-unix dev/pts dev proc sys; do
-    mountpoint -q "$root/$mount" && umount -l "$root/$mount"
+  for mount in tmp/.X11-unix var/cache/apt/archives dev/shm dev/pts dev proc sys; do
+    if mountpoint -q "$root/$mount"; then umount -l "$root/$mount"; fi
   done
-  rm -rf "$root"
+  # Never through a mount that is still there: the host's /dev is bound into the new system.
+  if grep -q " $root/" /proc/mounts; then
+    echo "left in place, still mounted: $root"
+  else
+    rm -rf --one-file-system "$root"
+  fi
 }
 trap cleanup EXIT
 inside() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
@@ -52,16 +58,26 @@ problem() {
 }
 
 echo "== A minimal Debian 12 in $root"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
+# MORVANE_FRESH_CACHE names a folder that keeps the downloaded packages for the next try.
+cache=()
+if [ -n "${MORVANE_FRESH_CACHE:-}" ]; then
+  mkdir -p "$MORVANE_FRESH_CACHE/debootstrap" "$MORVANE_FRESH_CACHE/apt"
+  cache=(--cache-dir="$(cd "$MORVANE_FRESH_CACHE" && pwd)/debootstrap")
+fi
+debootstrap "${cache[@]}" --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
   { tail -20 "$root.debootstrap.log"; fail "debootstrap"; }
 rm -f "$root.debootstrap.log"
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
+mount --bind /dev/shm "$root/dev/shm"  # the web engine's shared memory
+if [ -n "${MORVANE_FRESH_CACHE:-}" ]; then
+  mount --bind "$MORVANE_FRESH_CACHE/apt" "$root/var/cache/apt/archives"
+fi
 
 echo "== apt-get install ./$(basename "$package")"
-cp "$package" "$root/tmp/"
+install -m 644 "$package" "$root/tmp/"
 inside apt-get update -q >/dev/null
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$package")" \
   >"$root/tmp/install.log" 2>&1 || { tail -30 "$root/tmp/install.log"; fail "the install"; }
@@ -81,7 +97,8 @@ Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 150); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
+DISPLAY=$display xdotool getdisplaygeometry >/dev/null || fail "Xvfb on $display did not start"
 run_game() {
   local who=$1
   shift
@@ -95,13 +112,18 @@ run_game() {
   done
   [ -n "$window" ] || { cat "$root/tmp/run-$who.log"; fail "no window as $who"; }
   sleep 8  # the web engine's start and the lists' first reading
+  if ! kill -0 "$game" 2>/dev/null; then
+    cat "$root/tmp/run-$who.log"
+    problem "the game ended by itself as $who"
+    return
+  fi
   if [ "$who" = player ]; then
     DISPLAY=$display import -window root "$shot"
     echo "screenshot: $shot"
   fi
   kill "$game"
   wait "$game" 2>/dev/null || true
-  echo "the window showed as $who"
+  echo "the window showed as $who and stayed"
 }
 run_game player as_player
 run_game root chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$display"
