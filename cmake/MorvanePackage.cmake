@@ -43,8 +43,23 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MORVANE_MAKER_SITE})
+# Besides the libraries: the fonts the window's places were laid out for (Liberation Sans, and
+# DejaVu Sans for the counter's Verdana) and the desktop's opener for the web pages.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, xdg-utils")
+# In a Wayland session Qt runs the window natively with it, rather than through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 # dpkg-shlibdeps reads every ELF file in the package, so the plugin's libraries (Qt WebEngine's),
 # which the program itself never links, are among the dependencies too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Each helper process of the web engine looks for its translations in a "locales" folder beside
+# itself, in Qt's libexec folder, before it learns where Qt keeps them, and makes that folder when
+# it is missing: run as root, the game would leave an empty folder that no package owns. The
+# package owns it, empty, so such a run writes nothing and a purge takes the folder away. Only the
+# package gets it; an install of the build's own leaves Qt's folders alone.
+set(MORVANE_ENGINE_LOCALES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS}/locales)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/engine_locales.cmake
+  CONTENT "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}@MORVANE_ENGINE_LOCALES@\")\n" @ONLY)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/packaging/engine_locales.cmake)
 include(CPack)

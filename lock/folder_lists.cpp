@@ -39,13 +39,17 @@ QIcon folderIcon(bool open) {
   return QIcon(pixmap);
 }
 
-// The folders from the root down to `folder`, itself included.
+// The folders from the root down to `folder`, itself included, from its path alone: the chain
+// shows before the folder is read, even where its mount never answers.
 QStringList chainTo(const QString& folder) {
-  QStringList chain;
-  QDir dir(folder);
-  chain.prepend(dir.absolutePath());
-  while (!dir.isRoot() && dir.cdUp()) {
-    chain.prepend(dir.absolutePath());
+  const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+  QStringList chain{QDir::rootPath()};
+  for (qsizetype slash = path.indexOf(u'/', 1); slash != -1;
+       slash = path.indexOf(u'/', slash + 1)) {
+    chain.append(path.left(slash));
+  }
+  if (path != QDir::rootPath()) {
+    chain.append(path);
   }
   return chain;
 }
@@ -124,7 +128,7 @@ void FolderLists::showDrives(const QStringList& roots, const QString& current) {
 void FolderLists::openFolder(const QString& folder) {
   const unsigned generation = ++generation_;
   filling_ = true;
-  dir1_.clear();
+  showChain(chainTo(folder));
   file1_.clear();
   subfoldersToAdd_.clear();
   filesToAdd_.clear();
@@ -159,21 +163,29 @@ void FolderLists::showListing(const Listing& listing) {
   if (listing.generation != generation_) {
     return;  // a folder left before it was read
   }
-  // Like the folder lists of old: the chain down to the open folder, then its subfolders, each a
-  // step further in.
   folder_ = listing.folder;
-  chainDepth_ = listing.chain.size();
+  // The chain shown since the folder was opened stays, and with it where the player is in it.
+  if (listing.chain != shownChain_) {
+    showChain(listing.chain);
+  }
+  subfoldersToAdd_ = listing.subfolders;
+  filesToAdd_ = listing.files;
+  addNextBatch(generation_);
+}
+
+// Like the folder lists of old: the chain down to the open folder, then its subfolders, each a
+// step further in.
+void FolderLists::showChain(const QStringList& chain) {
+  dir1_.clear();
+  shownChain_ = chain;
   QListWidgetItem* current = nullptr;
-  for (qsizetype depth = 0; depth < listing.chain.size(); ++depth) {
-    const QString& path = listing.chain[depth];
+  for (qsizetype depth = 0; depth < chain.size(); ++depth) {
+    const QString& path = chain[depth];
     current =
         new QListWidgetItem(openFolderIcon_, QString(depth * 2, u' ') + folderName(path), &dir1_);
     current->setData(kPathRole, path);
   }
   dir1_.setCurrentItem(current);
-  subfoldersToAdd_ = listing.subfolders;
-  filesToAdd_ = listing.files;
-  addNextBatch(generation_);
 }
 
 void FolderLists::addNextBatch(unsigned generation) {
@@ -187,7 +199,7 @@ void FolderLists::addNextBatch(unsigned generation) {
     filesAdded_ += count;
   } else if (subfoldersAdded_ < subfoldersToAdd_.size()) {
     const qsizetype count = std::min(kBatch, subfoldersToAdd_.size() - subfoldersAdded_);
-    const QString indent(chainDepth_ * 2, u' ');
+    const QString indent(shownChain_.size() * 2, u' ');
     for (const QString& path : subfoldersToAdd_.mid(subfoldersAdded_, count)) {
       auto* item = new QListWidgetItem(closedFolderIcon_, indent + folderName(path), &dir1_);
       item->setData(kPathRole, path);

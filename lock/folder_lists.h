@@ -33,8 +33,8 @@ class FolderLists : public QObject {
   void startReading();
 
   // Dir1 opened `folder`: Dir1 shows it, with its parent chain and subfolders, and File1 follows
-  // it (Dir1's Change). A folder that is gone leaves both where they were, refreshed. Both lists
-  // empty at once and fill as the folder is read.
+  // it (Dir1's Change). A folder that is gone leaves both where they were, refreshed. Dir1 shows
+  // the chain at once and its subfolders as they are read; File1 empties and fills as it is read.
   void openFolder(const QString& folder);
 
   // File1's Click on the file `name`: Text1 names it within the folder shown.
@@ -55,6 +55,7 @@ class FolderLists : public QObject {
   void listDrives();
   void showDrives(const QStringList& roots, const QString& current);
   void showListing(const Listing& listing);
+  void showChain(const QStringList& chain);
   void addNextBatch(unsigned generation);
 
   QComboBox& drive1_;
@@ -70,7 +71,7 @@ class FolderLists : public QObject {
   QStringList filesToAdd_;
   qsizetype subfoldersAdded_ = 0;
   qsizetype filesAdded_ = 0;
-  qsizetype chainDepth_ = 0;
+  QStringList shownChain_;  // Dir1's first entries, the folders down to the one opened
   bool filling_ = false;
   bool started_ = false;
   // Bumped by every opening, so that the answers for a folder left meanwhile are dropped.

@@ -46,19 +46,36 @@ std::optional<QString> QtSettingsStore::read(const QString& key) {
   if (!value.isValid()) {
     return std::nullopt;
   }
+  // Qt writes a text with commas in quotes; one written by hand without them ("open,sesame")
+  // reads as a list of texts, which as a single text would be empty.
+  if (value.typeId() == QMetaType::QStringList) {
+    return value.toStringList().join(u',');
+  }
   return value.toString();
 }
 
 void QtSettingsStore::write(const QString& key, const QString& value) {
-  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation(), organisation());
-  if (settings.status() != QSettings::NoError || !makePrivate(settings.fileName())) {
-    status_ = Status::Failed;
-    return;
+  // Qt writes over a file it cannot parse, rewritten with what it made of it, and then reports the
+  // parse (FormatError) in place of the write's own outcome. Such a file is damaged beyond what a
+  // rewrite mends, so it is replaced by one holding this value alone, whose write tells the truth.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation(),
+                       organisation());
+    if (settings.status() == QSettings::AccessError || !makePrivate(settings.fileName())) {
+      break;
+    }
+    settings.beginGroup(QLatin1String(kGroup));
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::FormatError) {
+      status_ = settings.status() == QSettings::NoError ? Status::Ok : Status::Failed;
+      return;
+    }
+    if (!QFile::remove(settings.fileName())) {
+      break;
+    }
   }
-  settings.beginGroup(QLatin1String(kGroup));
-  settings.setValue(key, value);
-  settings.sync();
-  status_ = settings.status() == QSettings::NoError ? Status::Ok : Status::Failed;
+  status_ = Status::Failed;
 }
 
 }  // namespace morvane

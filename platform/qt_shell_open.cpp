@@ -3,6 +3,7 @@
 #include "platform/qt_shell_open.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <utility>
 
@@ -24,10 +25,18 @@ void QtShellOpen::open(const QString& address, ShowState /*show*/) {
   // so that it does not inherit the web engine's settings. The desktop's opener takes no show
   // state, so a minimized request opens the browser as the desktop opens it. Whether it opened is
   // nobody's concern.
+  // Looked up here because QProcess, given a name it cannot find, executes an empty path; where
+  // the desktop has no opener, nothing opens.
+  const QProcessEnvironment environment = startingEnvironment();
+  const QString program = QStandardPaths::findExecutable(
+      opener_.first(), environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts));
+  if (program.isEmpty()) {
+    return;
+  }
   QProcess opener;
-  opener.setProgram(opener_.first());
+  opener.setProgram(program);
   opener.setArguments(opener_.mid(1) << QString::fromLatin1(url.toEncoded()));
-  opener.setProcessEnvironment(startingEnvironment());
+  opener.setProcessEnvironment(environment);
   opener.startDetached();
 }
 

@@ -94,17 +94,37 @@ TEST_F(MovesTest, DiagonalAndFarTilesStayButTheFinishCheckStillRuns) {
   EXPECT_EQ(boxes.informed, QStringList(3, "You Finished"));
 }
 
-TEST_F(MovesTest, ClickingATileOnTheWindowMovesItEvenWhereItsNumberLabelLies) {
+struct PressCase {
+  const char* what;
+  Qt::MouseButton button;
+  bool releasedOnTheBlank;  // otherwise where it was pressed
+  bool moves;
+};
+
+void PrintTo(const PressCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class TilePressTest : public FormFixture, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(TilePressTest, OnlyALeftPressReleasedOnTheTileClicksItEvenWhereItsNumberLies) {
+  const PressCase c = GetParam();
   board().Label4[19]->show();
   const QPoint insideLabel = board().tile(19).geometry().topLeft() + QPoint(3, 3);
-  QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, insideLabel);
-  EXPECT_EQ(cellOfTile(19), (Cell{3, 4}));
+  const QPoint release = c.releasedOnTheBlank ? board().blank().geometry().center() : insideLabel;
 
-  // Other buttons do not click.
-  const QPoint onTile = board().tile(15).geometry().center();
-  QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, onTile);
-  EXPECT_EQ(cellOfTile(15), (Cell{2, 4}));
+  QTest::mousePress(form->windowHandle(), c.button, {}, insideLabel);
+  QTest::mouseMove(form->windowHandle(), release);
+  QTest::mouseRelease(form->windowHandle(), c.button, {}, release);
+
+  EXPECT_EQ(cellOfTile(19), (c.moves ? Cell{3, 4} : Cell{3, 3})) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Presses, TilePressTest,
+                         ::testing::Values(PressCase{"left click", Qt::LeftButton, false, true},
+                                           PressCase{"right click", Qt::RightButton, false, false},
+                                           PressCase{"left press taken off the tile",
+                                                     Qt::LeftButton, true, false}));
 
 struct FinishCase {
   const char* what;

@@ -25,20 +25,33 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/unpacked/usr/share/applica
 [ "$command" = /usr/games/morvane ] && [ -x "$scratch/unpacked$command" ] ||
   { echo "the menu entry runs \"$command\", not the packaged /usr/games/morvane"; exit 1; }
 
+# The folder the web engine's helpers would make beside themselves is the package's, empty.
+[ -d "$scratch/unpacked/usr/lib/qt6/libexec/locales" ] &&
+  [ -z "$(ls -A "$scratch/unpacked/usr/lib/qt6/libexec/locales")" ] ||
+  { echo "the package lacks the web engine's empty locales folder"; exit 1; }
+
 # dpkg-shlibdeps read the plugin too: Qt WebEngine is there though the program never links it.
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libqt6widgets6 libsodium23 libqt6webenginewidgets6 libqt6webenginecore6; do
+# The fonts the window is laid out for and the desktop's opener are named besides.
+for library in libqt6widgets6 libsodium23 libqt6webenginewidgets6 libqt6webenginecore6 \
+  fonts-liberation2 fonts-dejavu-core xdg-utils; do
   [[ ", $depends," =~ ,\ $library[\ ,] ]] ||
     { echo "Depends lacks $library: $depends"; exit 1; }
 done
+[ "$(dpkg-deb -f "$package" Recommends)" = qt6-wayland ] ||
+  { echo "Recommends is not qt6-wayland: $(dpkg-deb -f "$package" Recommends)"; exit 1; }
+# The plugin is the program's own: nothing for ldconfig, and no script to run on install.
+dpkg-deb -e "$package" "$scratch/control"
+scripts=$(cd "$scratch/control" && ls | grep -vx 'control\|md5sums' || true)
+[ -z "$scripts" ] || { echo "the package runs scripts: $scripts"; exit 1; }
 
 version=$(dpkg-deb -f "$package" Version)
 latest=$(zcat "$scratch/unpacked/usr/share/doc/morvane/changelog.gz" | sed -n 1p)
 [[ $latest == *"($version)"* ]] ||
   { echo "the changelog's last entry is not version $version"; exit 1; }
 
-# Warnings are printed for the log; an error fails the test.
+# An error or a warning fails the test; what lintian only notes is printed for the log.
 verdict=0
-lintian --fail-on error "$package" >"$scratch/lintian.log" 2>&1 || verdict=$?
+lintian --fail-on error,warning "$package" >"$scratch/lintian.log" 2>&1 || verdict=$?
 grep -v 'running with root privileges' "$scratch/lintian.log" || true
 exit "$verdict"

@@ -190,6 +190,30 @@ TEST_F(PictureChooserTest, ListsFilledInBatchesEndAsADirectListing) {
   EXPECT_EQ(controls().Dir1->currentRow(), shown.size() - 701);
 }
 
+TEST_F(PictureChooserTest, OpeningAFolderShowsItsChainAtOnceAndItsSubfoldersOnceRead) {
+  const QDir dir(folder.dir.path());
+  ASSERT_TRUE(dir.mkpath("inner/deeper"));
+  ASSERT_TRUE(dir.mkpath("inner/other"));
+  const QString inner = dir.filePath("inner");
+  QStringList chain{"/"};
+  for (qsizetype slash = inner.indexOf('/', 1); slash != -1;
+       slash = inner.indexOf('/', slash + 1)) {
+    chain.append(inner.left(slash));
+  }
+  chain.append(inner);
+
+  // Nothing of the folder has been read before the window's events run.
+  lists().openFolder(inner);
+  EXPECT_EQ(entries(*controls().Dir1, FolderLists::kPathRole), chain);
+  EXPECT_EQ(controls().Dir1->currentRow(), chain.size() - 1);
+  EXPECT_EQ(controls().File1->count(), 0);
+
+  waitForLists();
+  const QStringList subfolders{dir.filePath("inner/deeper"), dir.filePath("inner/other")};
+  EXPECT_EQ(entries(*controls().Dir1, FolderLists::kPathRole), chain + subfolders);
+  EXPECT_EQ(controls().Dir1->currentRow(), chain.size() - 1);
+}
+
 TEST_F(PictureChooserTest, AFolderLeftBeforeItWasReadNeverShows) {
   const QDir first(folder.dir.path());
   fillFolder(first, 600, 0);

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "platform/qt_settings_store.h"
 #include "support/qt_printers.h"
@@ -26,6 +28,12 @@ class QtSettingsStoreTest : public ::testing::Test {
   }
 
   QString fileName() const { return home.filePath(QStringLiteral("Morvane/Morvane.conf")); }
+  void writeFile(const QByteArray& contents) const {
+    ASSERT_TRUE(QDir(home.path()).mkpath("Morvane"));
+    QFile file(fileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+  }
   QFile::Permissions modeOfFile() const { return QFile::permissions(fileName()) & kAnyone; }
 
   QTemporaryDir home;
@@ -47,12 +55,8 @@ TEST_F(QtSettingsStoreTest, AValueIsWrittenUnderOptToAFileOnlyTheUserMayRead) {
 }
 
 TEST_F(QtSettingsStoreTest, AFileOthersMayReadIsMadePrivateBeforeTheWriteAndKeepsItsOtherValues) {
-  ASSERT_TRUE(QDir(home.path()).mkpath("Morvane"));
-  QFile file(fileName());
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Opt]\nLQ=plain\nOther=kept\n");
-  file.close();
-  ASSERT_TRUE(file.setPermissions(kOwnerOnly | QFile::ReadGroup | QFile::ReadOther));
+  writeFile("[Opt]\nLQ=plain\nOther=kept\n");
+  ASSERT_TRUE(QFile::setPermissions(fileName(), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther));
   EXPECT_EQ(store.read("LQ"), "plain");
 
   store.write("LQ", "$argon2id$stored");
@@ -60,6 +64,48 @@ TEST_F(QtSettingsStoreTest, AFileOthersMayReadIsMadePrivateBeforeTheWriteAndKeep
   EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
   EXPECT_EQ(modeOfFile(), kOwnerOnly);
   EXPECT_EQ(store.read("Other"), "kept");
+}
+
+struct StoredCase {
+  const char* line;
+  const char* read;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* out) {
+  *out << c.line;
+}
+
+class StoredValueTest : public QtSettingsStoreTest,
+                        public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValueTest, AValueWrittenByHandReadsAsWritten) {
+  writeFile(QByteArray("[Opt]\n") + GetParam().line + "\n");
+  EXPECT_EQ(store.read("LQ"), GetParam().read);
+  EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StoredValueTest,
+    ::testing::Values(StoredCase{"LQ=open sesame", "open sesame"},
+                      StoredCase{"LQ=open,sesame", "open,sesame"}, StoredCase{"LQ=a,,b,", "a,,b,"},
+                      // As the program writes a hash, and the same hash written without quotes.
+                      StoredCase{R"(LQ="$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")",
+                                 "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"},
+                      StoredCase{"LQ=$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA",
+                                 "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"}));
+
+TEST_F(QtSettingsStoreTest, AWriteOverADamagedFileReportsTheWriteItself) {
+  QByteArray noise(1 << 20, 0);
+  QRandomGenerator(19).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+  writeFile(noise);
+  EXPECT_EQ(store.read("LQ"), std::nullopt);
+  EXPECT_EQ(store.status(), SettingsStore::Status::Failed);
+
+  store.write("LQ", "$argon2id$stored");
+
+  EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
+  EXPECT_EQ(QtSettingsStore().read("LQ"), "$argon2id$stored");
+  EXPECT_EQ(modeOfFile(), kOwnerOnly);
 }
 
 TEST_F(QtSettingsStoreTest, AStoreThatCannotBeOpenedFailsBothWays) {

@@ -19,7 +19,7 @@ class RecordingOpener {
   RecordingOpener() { EXPECT_TRUE(folder_.isValid()); }
 
   QStringList command() const {
-    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+    return {QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("{ printf 'address=%s\\n' \"$1\"; env; } > \"$0.$$.part\" && "
                            "mv \"$0.$$.part\" \"$0.$$\""),
             folder_.filePath(QStringLiteral("opened"))};
@@ -63,6 +63,10 @@ TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
     shell.open(QString::fromLatin1(other), ShowState::Normal);
   }
   shell.open(QStringLiteral("https://www.morvane.example/default.asp"), ShowState::Minimized);
+
+  // An opener the system lacks starts nothing, and the next one still does.
+  QtShellOpen(QStringList{QStringLiteral("morvane-no-such-opener")})
+      .open(QStringLiteral("https://www.morvane.example/"), ShowState::Normal);
 
   // The web address was sent after the others, so by the time it is in, they would be too.
   const QList<QByteArray> runs = opener.waitForRuns(1);
