@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/picture_box_accessible.h"
+#include "platform/spoken_name_change.h"
 
 namespace morvane {
 
@@ -39,6 +40,14 @@ void PictureBox::setPicture(const QImage& picture) {
 void PictureBox::setBorder(bool border) {
   border_ = border;
   update();
+}
+
+void PictureBox::setSpokenName(const QString& name) {
+  if (name == spokenName_) {
+    return;
+  }
+  spokenName_ = name;
+  reportNameChange(*this, name);
 }
 
 bool PictureBox::clickable() const {
