@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 namespace morvane {
@@ -51,6 +52,8 @@ class PictureBox : public QWidget {
   QPixmap picture_;
   bool border_ = false;
   QString spokenName_;
+  // Reports the name of a box without the focus once it has stood still.
+  QTimer nameReport_;
   bool pressed_ = false;
 };
 

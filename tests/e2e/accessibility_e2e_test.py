@@ -271,12 +271,24 @@ class MorvaneForAScreenReader(unittest.TestCase):
         self.assert_in_the_active_window(self.find_named("Tile 1, row 1, column 1"))
         self.assertEqual(self.focused_name(), "Tile 1, row 1, column 1")
 
-        # The password field, once its panel is shown, reads as a password field in a panel.
+        # The password field, once its panel is shown, reads as a password field in a panel, and
+        # tells of the focus before its caret: a reader takes a caret's field for the focus
+        # without a word.
         self.press(self.find_named("Put it Back"))
         password = self.find_named("Password")
         self.assertEqual(password.getRole(), pyatspi.ROLE_PASSWORD_TEXT)
         self.assertEqual(fresh(password).parent.getRole(), pyatspi.ROLE_PANEL)
         self.assert_in_the_active_window(password)
+        field = self.listen("object:state-changed:focused", "object:text-caret-moved",
+                            "object:text-selection-changed")
+        self.xdotool("key", "Tab", "Tab")
+        for _ in range(10):
+            if self.focused_name() == "Password":
+                break
+            self.xdotool("key", "Tab")
+        first = self.hear(field, lambda kind, name, detail, data: name == "Password",
+                          "the password field told nothing")
+        self.assertEqual(field[first][0], "object:state-changed:focused", field)
 
     def test_a_move_of_the_focused_tile_tells_its_new_name_as_text(self):
         self.focus_window()

@@ -4,8 +4,9 @@
 # the real keyboard path with xdotool, and what Orca said is read from its debug file.
 # Usage, as CTest runs it: dbus-run-session -- orca_game_e2e_test.py <morvane executable>
 #
-# Orca writes its debug file through a buffer, so the game is played first, with an AT-SPI client
-# telling when the program has answered each key, and read back once Orca has been stopped.
+# Orca writes its debug file through a buffer and ends only when killed, so it runs here with that
+# file written line by line: each key waits for what Orca says about it before the next is sent.
+# Keys sent faster than Orca takes in their events would be merged by Orca and left unsaid.
 import ctypes
 import os
 import re
@@ -19,10 +20,21 @@ import unittest
 
 MORVANE = None  # from the command line
 TITLE = "Morvane - https://www.morvane.example"
-# What Orca needs after the program has answered a key to have spoken about it.
-ORCA_CATCHES_UP = 1.5
-# The last thing Orca says in the game: the focus back on the tile after "You Finished".
-LAST_WORDS = "Tile 15, row 3, column 5 push button"
+# How long Orca may take to speak about a key; generous for a loaded machine.
+ORCA_SPEAKS_WITHIN = 60
+# Runs Orca as /usr/bin/orca does, but with its debug file written a line at a time.
+ORCA_LINE_BY_LINE = """
+import builtins, runpy, sys
+log = sys.argv[1]
+plain_open = builtins.open
+def open_line_by_line(file, mode="r", *arguments, **options):
+    if file == log and "w" in mode:
+        return plain_open(file, mode, 1)
+    return plain_open(file, mode, *arguments, **options)
+builtins.open = open_line_by_line
+sys.argv = ["orca", "--debug-file=" + log]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
 
 
 def end_with_test():
@@ -109,6 +121,8 @@ def window_manager_runs(environment):
 def speech(debug_file):
     # Every line Orca sent to the speech server, in order.
     spoken = []
+    if not os.path.exists(debug_file):
+        return spoken
     with open(debug_file, errors="replace") as log:
         for line in log:
             found = re.search(r"SPEECH OUTPUT: '(.*?)' ?\{", line)
@@ -139,18 +153,21 @@ class OrcaHearsAWholeGame(unittest.TestCase):
             start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], cls.environment))
         cls.processes.append(start_speech_server(cls.environment, cls.home.name))
         cls.debug_file = os.path.join(cls.home.name, "orca-debug.txt")
-        cls.orca = start(["orca", "--debug-file=" + cls.debug_file], cls.environment)
+        cls.orca = start(["/usr/bin/python3", "-c", ORCA_LINE_BY_LINE, cls.debug_file],
+                         cls.environment)
         cls.processes.append(cls.orca)
         global pyatspi
         import pyatspi
-        wait_until(lambda: cls.application("orca"), 30, "Orca did not show on the AT-SPI bus")
-        # Orca has its keys once it has said it is running.
-        time.sleep(3)
+        # Orca allows one of itself for each user; a second one ends at once.
+        wait_until(lambda: "Screen reader on." in speech(cls.debug_file) or
+                   cls.orca.poll() is not None, 60, "Orca did not say it runs")
+        if cls.orca.poll() is not None:
+            raise AssertionError("Orca ended at once: is another Orca of this user running?")
         environment = dict(cls.environment, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_QPA_PLATFORM="xcb")
         cls.program = start([MORVANE], environment)
         cls.processes.append(cls.program)
-        cls.app = wait_until(lambda: cls.application(pid=cls.program.pid), 30,
+        cls.app = wait_until(lambda: cls.application(cls.program.pid), 30,
                              "the program did not show on the AT-SPI bus")
 
     @classmethod
@@ -160,12 +177,9 @@ class OrcaHearsAWholeGame(unittest.TestCase):
         cls.home.cleanup()
 
     @classmethod
-    def application(cls, name=None, pid=None):
+    def application(cls, pid):
         for app in pyatspi.Registry.getDesktop(0):
-            if app is None:
-                continue
-            if (name is not None and app.name == name) or (pid is not None and
-                                                            app.get_process_id() == pid):
+            if app is not None and app.get_process_id() == pid:
                 return app
         return None
 
@@ -187,23 +201,27 @@ class OrcaHearsAWholeGame(unittest.TestCase):
             return None
         return search(self.app, False)
 
-    def key(self, *keys, then=None, what=""):
-        # Sends the keys, waits for the program to show `then` focused, and gives Orca its time.
-        subprocess.run(["xdotool", "key", "--delay", "150", *keys], env=self.environment,
-                       check=True, timeout=20)
+    def key(self, *keys, says, then=None, modifier=None):
+        # Sends the keys, with Orca's modifier held if given, and waits until the focus answers
+        # `then` and Orca has said something that matches `says`; gives that line's index.
+        before = len(speech(self.debug_file))
+        sequence = ["key", "--delay", "150", *keys]
+        if modifier is not None:
+            sequence = ["keydown", modifier, *sequence, "keyup", modifier]
+        subprocess.run(["xdotool", *sequence], env=self.environment, check=True, timeout=30)
         if then is not None:
-            wait_until(lambda: then(self.focused() or ""), 20,
-                       f"after {' '.join(keys)} {what} (focus on {self.focused()!r})")
-        time.sleep(ORCA_CATCHES_UP)
+            wait_until(lambda: then(self.focused() or ""), 30,
+                       f"after {' '.join(keys)} the focus on {self.focused()!r} is not the one")
+        return self.said(says, before, f"after {' '.join(keys)}")
 
-    def orca_key(self, key, times=1):
-        # Orca's commands hold its modifier, Insert on the desktop layout.
-        keys = ["keydown", "KP_Insert"]
-        for _ in range(times):
-            keys += ["key", key]
-        keys += ["keyup", "KP_Insert"]
-        subprocess.run(["xdotool", *keys], env=self.environment, check=True, timeout=20)
-        time.sleep(ORCA_CATCHES_UP)
+    def said(self, says, after, what):
+        def found():
+            spoken = speech(self.debug_file)
+            return next((index + 1 for index in range(after, len(spoken))
+                         if re.fullmatch(says, spoken[index])), None)
+        return wait_until(found, ORCA_SPEAKS_WITHIN,
+                          f'{what} Orca did not say "{says}" but '
+                          f'{speech(self.debug_file)[after:]}') - 1
 
     def message_shown(self, text):
         for window in self.app:
@@ -212,129 +230,85 @@ class OrcaHearsAWholeGame(unittest.TestCase):
                     return True
         return False
 
-    def play(self):
-        # The window opens with the focus on "Scrable", given by the window manager.
-        wait_until(lambda: self.focused() == "Scrable", 30, '"Scrable" did not hold the focus')
-        time.sleep(ORCA_CATCHES_UP)
-        # The side panel, each control as it takes the focus, and back to "Scrable".
-        self.panel = []
-        self.key("Tab", then=lambda name: name != "Scrable", what="the focus did not move")
-        while self.focused() != "Hint?":
-            self.panel.append(self.focused())
-            self.key("Tab", then=lambda name, last=self.focused(): name != last,
-                     what="the focus did not move")
-            self.assertLess(len(self.panel), 12, 'Tab never reached "Hint?"')
-        self.panel.append("Hint?")
-        for _ in self.panel:
-            self.key("shift+Tab")
-        wait_until(lambda: self.focused() == "Scrable", 10, 'Shift+Tab did not come back to "Scrable"')
-        # To the board, away and back.
-        self.key("shift+Tab", then=lambda name: name.startswith("Tile "), what="no tile")
-        self.key("Tab", then=lambda name: name == "Scrable", what='not on "Scrable"')
-        self.key("shift+Tab", then=lambda name: name.startswith("Tile "), what="no tile")
-        self.key("Tab", then=lambda name: name == "Scrable", what='not on "Scrable"')
-        # "Where am I" on "Scrable".
-        self.key("KP_Enter")
-        # The shuffle: the focus goes on to "Put it Back", and comes back when it ends.
-        self.key("space", then=lambda name: name == "Put it Back", what="the shuffle did not start")
-        wait_until(lambda: self.focused() == "Scrable", 60, "the shuffle did not end")
-        time.sleep(2.5)
-        # The counter, read by Orca's "read status bar" command: Insert+Enter twice.
-        self.orca_key("KP_Enter", times=2)
-        # Put it back: the password panel, whose password is still empty.
-        self.key("Tab", then=lambda name: name == "Put it Back", what='not on "Put it Back"')
-        self.key("space")
-        for _ in range(12):
-            if self.focused() == "Password":
-                break
-            self.key("Tab", then=lambda name, last=self.focused(): name != last,
-                     what="the focus did not move")
-        self.assertEqual(self.focused(), "Password")
-        self.key("Tab", then=lambda name: name == "OK", what='not on "OK"')
-        self.key("space", then=lambda name: name != "OK", what="the panel stayed")
-        # The board, from wherever the focus went.
-        for _ in range(12):
-            if (self.focused() or "").startswith("Tile "):
-                break
-            self.key("shift+Tab")
-        self.key("ctrl+Down", "ctrl+Down", "ctrl+Down", "ctrl+Right", "ctrl+Right", "ctrl+Right",
-                 "ctrl+Right", then=lambda name: name == "Tile 19, row 4, column 4",
-                 what="Ctrl+arrows did not reach tile 19")
-        # Moves: the focus jumps to the tile that slides, or the focused tile itself moves.
-        self.key("Down", then=lambda name: name == "Tile 15, row 4, column 5",
-                 what="tile 15 did not slide down")
-        self.key("Right", then=lambda name: name == "Tile 14, row 3, column 5",
-                 what="tile 14 did not slide right")
-        self.key("Left", then=lambda name: name == "Tile 14, row 3, column 4",
-                 what="tile 14 did not slide back")
-        self.key("space", then=lambda name: name == "Tile 14, row 3, column 5",
-                 what="Space did not move tile 14")
-        self.key("Left", then=lambda name: name == "Tile 14, row 3, column 4",
-                 what="tile 14 did not slide back")
-        self.key("Up")
-        wait_until(lambda: self.message_shown("You Finished"), 20, 'no "You Finished" came up')
-        time.sleep(ORCA_CATCHES_UP)
-        self.key("Return")
-        wait_until(lambda: not self.message_shown("You Finished"), 20, "the message stayed")
-        time.sleep(ORCA_CATCHES_UP)
-        # Orca ends only by being killed, which loses what its buffer holds: keys it answers, and
-        # logs at length, push the game's end out to the file.
-        for _ in range(30):
-            if LAST_WORDS in "\n".join(speech(self.debug_file)):
-                break
-            subprocess.run(["xdotool", "key", "shift"], env=self.environment, check=True,
-                           timeout=20)
-            time.sleep(0.3)
-
     def test_a_whole_game_is_heard(self):
         try:
             self.play()
         finally:
-            stop(self.orca)
-            spoken = speech(self.debug_file)
-            print("\n".join(spoken))
+            print("\n".join(speech(self.debug_file)))
             if os.environ.get("MORVANE_KEEP_ORCA_LOG"):
                 shutil.copy(self.debug_file, os.environ["MORVANE_KEEP_ORCA_LOG"])
-        heard = iter(spoken)
 
-        def hears(phrase, what):
-            # Each phrase after the one before it, and no other words come between where the next
-            # phrase is what a key said at once.
-            for line in heard:
-                if re.fullmatch(phrase, line):
-                    return
-            self.fail(f'Orca never said "{phrase}" ({what})')
+    def play(self):
+        # The window opens on "Scrable", and Orca says nothing else.
+        wait_until(lambda: "Scrable push button." in speech(self.debug_file), ORCA_SPEAKS_WITHIN,
+                   'Orca did not say "Scrable" as the window opened')
+        opening = speech(self.debug_file)
+        self.assertEqual(opening[opening.index("Scrable push button.") - 1],
+                         TITLE + " frame.", "the window opened on something else")
 
-        hears(r"Scrable push button\.", "the window opens on it")
-        # Every control of the side panel, with its role, as it takes the focus.
-        for name in self.panel[:-1]:
-            hears(re.escape(name) + r"(\.| .*)", "Tab through the side panel")
-        hears(r"Hint\? push button\.", "Tab through the side panel")
-        # Back to the board and away, and back again.
-        hears(r"Tile 1, row 1, column 1 push button\.", "Shift+Tab to the board")
-        hears(r"Scrable push button\.", "Tab from the board")
-        hears(r"Tile 1, row 1, column 1 push button\.", "Shift+Tab back to the board")
-        hears(r"Scrable push button\.", "Tab from the board again")
+        # Every control of the side panel, with its role, as it takes the focus, and back.
+        panel = []
+        while self.focused() != "Hint?":
+            self.assertLess(len(panel), 12, 'Tab never reached "Hint?"')
+            last = self.focused()
+            self.key("Tab", then=lambda name: name != last, says=r"(?!tab ).+")
+            panel.append(self.focused())
+            self.assertTrue(any(line.startswith(panel[-1]) for line in
+                                speech(self.debug_file)[-3:]), f'"{panel[-1]}" was not said')
+        for name in reversed(["Scrable"] + panel[:-1]):
+            self.key("shift+Tab", then=lambda focused: focused == name,
+                     says=re.escape(name) + r"(\.| .*)")
+        # To the board, away and back.
+        self.key("shift+Tab", then=lambda name: name.startswith("Tile "),
+                 says=r"Tile 1, row 1, column 1 push button\.")
+        self.key("Tab", then=lambda name: name == "Scrable", says=r"Scrable push button\.")
+        self.key("shift+Tab", then=lambda name: name.startswith("Tile "),
+                 says=r"Tile 1, row 1, column 1 push button\.")
+        self.key("Tab", then=lambda name: name == "Scrable", says=r"Scrable push button\.")
         # "Where am I" names the control that holds the focus.
-        hears(r"return ", "the key of where am I")
-        hears(r"Scrable push button\.", 'where am I, on "Scrable"')
-        # The shuffle hands the focus on and takes it back at its end; the counter on request.
-        hears(r"Put it Back push button\.", "the shuffle's start")
-        hears(r"Scrable push button\.", "the shuffle's end")
-        hears(r"Timer: [0-9]+ statusbar\.", "read status bar")
-        # The password panel's field reads as a password field.
-        hears(r"Password password text\.", "Tab to the password")
-        hears(r"OK push button\.", "Tab to OK")
+        self.key("KP_Enter", says=r"Scrable push button\.")
+        # The shuffle hands the focus on and takes it back at its end.
+        handed_on = self.key("space", says=r"Put it Back push button\.")
+        self.said(r"Scrable push button\.", handed_on + 1, "when the shuffle ended")
+        # The counter, on request once it counts: Orca's "read status bar" is Insert+Enter twice.
+        wait_until(lambda: pyatspi.findDescendant(
+            self.app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_STATUS_BAR and
+            (a.clear_cache() or a.name or "").startswith("Timer: ")), 10, "the counter is not on")
+        self.key("KP_Enter", "KP_Enter", modifier="KP_Insert", says=r"Timer: [0-9]+ statusbar\.")
+        # Put the board back: the password panel, whose password is still empty.
+        self.key("Tab", then=lambda name: name == "Put it Back",
+                 says=r"Put it Back push button\.")
+        self.key("space", says=r"space ")
+        for _ in range(12):
+            if self.focused() == "Password":
+                break
+            last = self.focused()
+            self.key("Tab", then=lambda name: name != last, says=r"(?!tab ).+")
+        self.assertIn("Password password text.", speech(self.debug_file)[-3:])
+        self.key("Tab", then=lambda name: name == "OK", says=r"OK push button\.")
+        self.key("space", then=lambda name: name != "OK", says=r"space ")
+        # The board, from wherever the focus went.
+        for _ in range(12):
+            if (self.focused() or "").startswith("Tile "):
+                break
+            self.key("shift+Tab", says=r".+")
+        self.key("ctrl+Down", "ctrl+Down", "ctrl+Down", "ctrl+Right", "ctrl+Right", "ctrl+Right",
+                 "ctrl+Right", then=lambda name: name == "Tile 19, row 4, column 4",
+                 says=r"Tile 19, row 4, column 4 push button\.")
         # Moves: where the focus jumps to the tile that slides, and where the focused tile moves.
-        hears(r"Tile 19, row 4, column 4 push button\.", "Ctrl+arrows")
-        hears(r"Tile 15, row 4, column 5 push button\.", "Down")
-        hears(r"Tile 14, row 3, column 5 push button\.", "Right")
-        hears(r"Tile 14, row 3, column 4", "Left, sliding the focused tile")
-        hears(r"space ", "Space")
-        hears(r"Tile 14, row 3, column 5", "Space, moving the focused tile")
-        hears(r"Tile 14, row 3, column 4", "Left, sliding the focused tile back")
-        hears(r"You Finished\.", "Up, finishing the board")
-        hears(re.escape(LAST_WORDS) + r"\.", "the focus back on the board")
+        self.key("Down", then=lambda name: name == "Tile 15, row 4, column 5",
+                 says=r"Tile 15, row 4, column 5 push button\.")
+        self.key("Right", then=lambda name: name == "Tile 14, row 3, column 5",
+                 says=r"Tile 14, row 3, column 5 push button\.")
+        self.key("Left", then=lambda name: name == "Tile 14, row 3, column 4",
+                 says=r"Tile 14, row 3, column 4")
+        self.key("space", then=lambda name: name == "Tile 14, row 3, column 5",
+                 says=r"Tile 14, row 3, column 5")
+        self.key("Left", then=lambda name: name == "Tile 14, row 3, column 4",
+                 says=r"Tile 14, row 3, column 4")
+        self.key("Up", says=r"You Finished\.")
+        self.assertTrue(self.message_shown("You Finished"))
+        self.key("Return", says=r"Tile 15, row 3, column 5 push button\.")
 
 
 if __name__ == "__main__":
