@@ -7,16 +7,15 @@
 # Orca writes its debug file through a buffer and ends only when killed, so it runs here with that
 # file written line by line: each key waits for what Orca says about it before the next is sent.
 # Keys sent faster than Orca takes in their events would be merged by Orca and left unsaid.
-import ctypes
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+from private_session import end_with_test, isolated_environment, start_x_server, wait_until
 
 MORVANE = None  # from the command line
 TITLE = "Morvane - https://www.morvane.example"
@@ -37,22 +36,6 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
 
 
-def end_with_test():
-    # The child gets SIGTERM when the test dies, so nothing it started outlives it.
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-
-
-def wait_until(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what} within {seconds} s")
-        time.sleep(0.1)
-
-
 def start(command, environment, **options):
     return subprocess.Popen(command, env=environment, preexec_fn=end_with_test,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **options)
@@ -70,21 +53,11 @@ def stop(process, seconds=10):
 
 def private_home(home):
     # Orca, the speech server and the program keep their settings in a home of the test's own.
-    environment = dict(os.environ)
-    environment.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_CONFIG_DIRS": os.path.join(home, "machine-config"),
-        "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-        "XDG_STATE_HOME": os.path.join(home, ".local/state"),
-        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
-    })
-    os.makedirs(environment["XDG_RUNTIME_DIR"], mode=0o700)
+    environment = isolated_environment(home)
     # No sound card: the speech module writes to ALSA's null device rather than wait for a sound
     # server, for which Orca would hang at its first key.
     with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
-        asoundrc.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+        asoundrc.write("pcm.!default { type null }\n")
     return environment
 
 
@@ -99,17 +72,6 @@ def start_speech_server(environment, home):
                     "-C", configuration], environment)
     wait_until(lambda: os.path.exists(socket), 20, "the speech server did not open its socket")
     return server
-
-
-def start_x_server():
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        stdout=subprocess.PIPE, preexec_fn=end_with_test)
-    number = server.stdout.readline().decode().strip()
-    if not number.isdigit():
-        server.kill()
-        raise AssertionError("Xvfb did not report a display")
-    return server, ":" + number
 
 
 def window_manager_runs(environment):
