@@ -22,10 +22,6 @@ void fillFrame(QPainter& painter, const QRect& box, int width, const QColor& col
   painter.fillRect(box.right() - width + 1, box.top(), width, box.height(), colour);
 }
 
-}  // namespace
-
-namespace {
-
 // How long a box without the focus stands still before its new name is reported.
 constexpr int kNameReportMilliseconds = 250;
 
