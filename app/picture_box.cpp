@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/picture_box_accessible.h"
+#include "platform/spoken_name_change.h"
 
 namespace morvane {
 
@@ -21,10 +22,16 @@ void fillFrame(QPainter& painter, const QRect& box, int width, const QColor& col
   painter.fillRect(box.right() - width + 1, box.top(), width, box.height(), colour);
 }
 
+// How long a box without the focus stands still before its new name is reported.
+constexpr int kNameReportMilliseconds = 250;
+
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  nameReport_.setSingleShot(true);
+  nameReport_.setInterval(kNameReportMilliseconds);
+  connect(&nameReport_, &QTimer::timeout, this, [this] { reportNameChange(*this, spokenName_); });
   [[maybe_unused]] static const bool accessibleAsButton = [] {
     QAccessible::installFactory(&PictureBoxAccessible::create);
     return true;
@@ -39,6 +46,23 @@ void PictureBox::setPicture(const QImage& picture) {
 void PictureBox::setBorder(bool border) {
   border_ = border;
   update();
+}
+
+void PictureBox::setSpokenName(const QString& name) {
+  if (name == spokenName_) {
+    return;
+  }
+  spokenName_ = name;
+  // A reader speaks the new name of the box holding the focus, so that is reported at once. The
+  // others' names only keep the reader's view up to date: during a shuffle each box moves many
+  // times a second, and a report for every move buried the reader so deep in events that it fell
+  // silent on the focus changes around the shuffle.
+  if (hasFocus()) {
+    nameReport_.stop();
+    reportNameChange(*this, name);
+  } else {
+    nameReport_.start();
+  }
 }
 
 bool PictureBox::clickable() const {

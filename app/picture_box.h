@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 namespace morvane {
@@ -19,6 +20,12 @@ class PictureBox : public QWidget {
 
   void setBorder(bool border);
   bool hasBorder() const { return border_; }
+
+  // What a screen reader calls the box. Kept apart from the widget's accessible name, whose
+  // change Qt reports in a form screen readers cannot speak: a change of this one is reported with
+  // the new name, and a reader speaks it when the box holds the focus.
+  void setSpokenName(const QString& name);
+  const QString& spokenName() const { return spokenName_; }
 
   // Whether anything handles a click on the box: only then can a key or an assistive technology
   // press it.
@@ -44,6 +51,9 @@ class PictureBox : public QWidget {
 
   QPixmap picture_;
   bool border_ = false;
+  QString spokenName_;
+  // Reports the name of a box without the focus once it has stood still.
+  QTimer nameReport_;
   bool pressed_ = false;
 };
 

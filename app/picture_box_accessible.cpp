@@ -8,7 +8,8 @@
 
 namespace morvane {
 
-PictureBoxAccessible::PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box) {}
+PictureBoxAccessible::PictureBoxAccessible(PictureBox* box)
+    : ShownChildrenAccessible(box, QAccessible::Client) {}
 
 QAccessibleInterface* PictureBoxAccessible::create(const QString& className, QObject* object) {
   if (className != QLatin1String(PictureBox::staticMetaObject.className())) {
@@ -22,12 +23,19 @@ PictureBox& PictureBoxAccessible::box() const {
   return *static_cast<PictureBox*>(widget());
 }
 
+QString PictureBoxAccessible::text(QAccessible::Text t) const {
+  if (t == QAccessible::Name && !box().spokenName().isEmpty()) {
+    return box().spokenName();
+  }
+  return ShownChildrenAccessible::text(t);
+}
+
 QAccessible::Role PictureBoxAccessible::role() const {
-  return box().clickable() ? QAccessible::Button : QAccessibleWidget::role();
+  return box().clickable() ? QAccessible::Button : ShownChildrenAccessible::role();
 }
 
 QStringList PictureBoxAccessible::actionNames() const {
-  QStringList names = QAccessibleWidget::actionNames();
+  QStringList names = ShownChildrenAccessible::actionNames();
   if (box().clickable()) {
     names.prepend(pressAction());
   }
@@ -39,7 +47,7 @@ void PictureBoxAccessible::doAction(const QString& actionName) {
     QMetaObject::invokeMethod(&box(), &PictureBox::click, Qt::QueuedConnection);
     return;
   }
-  QAccessibleWidget::doAction(actionName);
+  ShownChildrenAccessible::doAction(actionName);
 }
 
 }  // namespace morvane

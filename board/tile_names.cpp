@@ -11,11 +11,11 @@ void TileNames::name(int t) {
   if (tileSize_.TileWidthInt <= 0 || tileSize_.TileHeightInt <= 0) {
     return;  // no layout yet
   }
-  QWidget& box = t == 0 ? static_cast<QWidget&>(board_.blank()) : board_.tile(t);
+  PictureBox& box = t == 0 ? board_.blank() : board_.tile(t);
   const int row = static_cast<int>(topOf(box)) / tileSize_.TileHeightInt + 1;
   const int column = static_cast<int>(leftOf(box)) / tileSize_.TileWidthInt + 1;
   const QString what = t == 0 ? QStringLiteral("Blank") : QStringLiteral("Tile %1").arg(t);
-  box.setAccessibleName(QStringLiteral("%1, row %2, column %3").arg(what).arg(row).arg(column));
+  box.setSpokenName(QStringLiteral("%1, row %2, column %3").arg(what).arg(row).arg(column));
 }
 
 void TileNames::nameAll() {

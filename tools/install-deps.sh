@@ -23,6 +23,8 @@ packages=(
   # The screen reader's end-to-end test: a private D-Bus session, the accessibility bus and an
   # AT-SPI client.
   dbus-daemon at-spi2-core python3-pyatspi
+  # A whole game heard through a real screen reader: Orca, a window manager, a speech server.
+  orca openbox speech-dispatcher speech-dispatcher-espeak-ng
   # The hostile panel check: the certificate of its loopback proxy.
   openssl
   # The fuzzers: clang with libFuzzer and the sanitizers' runtime.

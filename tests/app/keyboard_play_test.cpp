@@ -198,6 +198,24 @@ TEST_F(KeyboardPlayTest, DuringAScrambleAnArrowMovesAsAClickWouldAndReportsNothi
   EXPECT_TRUE(gridIsWhole());
 }
 
+TEST_F(KeyboardPlayTest, TheEndOfAScrambleGivesTheFocusBackToScrableUnlessThePlayerMovedIt) {
+  QPushButton& scrable = *form->controls().Command1;
+  for (const bool playerMovesIt : {false, true}) {
+    scrable.setFocus(Qt::TabFocusReason);
+    QWidget* handedTo = nullptr;
+    pump.onPump(100, [&] {
+      handedTo = QApplication::focusWidget();
+      if (playerMovesIt) {
+        board().tile(1).setFocus(Qt::BacktabFocusReason);
+      }
+    });
+    press(Qt::Key_Space);
+    EXPECT_EQ(handedTo, form->controls().Command4) << "the disabled button kept the focus";
+    QWidget* expected = playerMovesIt ? static_cast<QWidget*>(&board().tile(1)) : &scrable;
+    EXPECT_EQ(QApplication::focusWidget(), expected) << "player moves it: " << playerMovesIt;
+  }
+}
+
 TEST_F(KeyboardPlayTest, HintShowsTheNumbersWhileSpaceIsHeldOnIt) {
   auto numbersShown = [this] {
     int shown = 0;

@@ -3,66 +3,17 @@
 # X server and a private D-Bus session, and an AT-SPI client finds the tiles, presses them and
 # reads them back; the keys go through the real keyboard path with xdotool.
 # Usage, as CTest runs it: dbus-run-session -- accessibility_e2e_test.py <morvane executable>
-import ctypes
 import os
-import shutil
-import signal
+import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+from private_session import end_with_test, isolated_environment, start_x_server, wait_until
 
 MORVANE = None  # from the command line
 TITLE = "Morvane - https://www.morvane.example"
-
-
-def end_with_test():
-    # The child gets SIGTERM when the test dies, so no X server or program outlives it.
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-
-
-def wait_until(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what} within {seconds} s")
-        time.sleep(0.1)
-
-
-def start_x_server():
-    xvfb = shutil.which("Xvfb")
-    if xvfb is None:
-        raise AssertionError("Xvfb is not installed; the test needs a real X server")
-    # -displayfd: the server picks a free display and writes its number once it accepts clients.
-    server = subprocess.Popen(
-        [xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        stdout=subprocess.PIPE, preexec_fn=end_with_test)
-    number = server.stdout.readline().decode().strip()
-    if not number.isdigit():
-        server.kill()
-        raise AssertionError("Xvfb did not report a display")
-    return server, ":" + number
-
-
-def isolated_environment(home):
-    # Settings, caches and data go to a home of the test's own, never to the user's.
-    environment = dict(os.environ)
-    environment.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_CONFIG_DIRS": os.path.join(home, "machine-config"),
-        "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-        "XDG_STATE_HOME": os.path.join(home, ".local/state"),
-        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
-        "QT_QPA_PLATFORM": "xcb",
-    })
-    os.makedirs(environment["XDG_RUNTIME_DIR"], mode=0o700)
-    return environment
 
 
 def turn_on_accessibility():
@@ -90,8 +41,9 @@ class MorvaneForAScreenReader(unittest.TestCase):
         cls.server, display = start_x_server()
         os.environ["DISPLAY"] = display
         turn_on_accessibility()
-        global pyatspi
+        global pyatspi, GLib
         import pyatspi
+        from gi.repository import GLib
 
     @classmethod
     def tearDownClass(cls):
@@ -144,6 +96,66 @@ class MorvaneForAScreenReader(unittest.TestCase):
                     return window
         return None
 
+    def focus_window(self):
+        window = wait_until(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), "--name",
+             "^" + TITLE + "$"], env=self.environment, stdout=subprocess.PIPE).stdout.split(),
+            10, "no window was mapped")[0].decode()
+        # There is no window manager to hand the new window the keyboard; the test does that.
+        self.xdotool("windowfocus", "--sync", window)
+        wait_until(lambda: subprocess.run(["xdotool", "getwindowfocus"], env=self.environment,
+                                          stdout=subprocess.PIPE).stdout.strip().decode()
+                   == window, 10, "the window did not get the keyboard focus")
+        wait_until(lambda: self.focused_name() == "Scrable", 10, '"Scrable" does not hold the focus')
+
+    def listen(self, *event_types):
+        # What the program tells a screen reader, as (type, source's name, detail, data) in order.
+        heard = []
+
+        def record(event):
+            data = event.any_data
+            if not isinstance(data, str):
+                data = ("reference to", data.name) if data is not None else None
+            heard.append((event.type, event.source.name, event.detail1, data))
+        pyatspi.Registry.registerEventListener(record, *event_types)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, record, *event_types)
+        return heard
+
+    def hear(self, heard, wanted, what, after=-1):
+        # Lets the client take in the program's events until one after the index `after` answers
+        # `wanted`; gives that one's index.
+        context = GLib.MainContext.default()
+
+        def found():
+            while context.pending():
+                context.iteration(False)
+            return next((index + 1 for index in range(after + 1, len(heard))
+                         if wanted(*heard[index])), None)
+        return wait_until(found, 10, f"{what}; heard {heard}") - 1
+
+    def press(self, accessible):
+        actions = fresh(accessible).queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        self.assertIn("Press", names, f'"{accessible.name}" offers no press action')
+        actions.doAction(names.index("Press"))
+
+    # The window a screen reader takes a control to be in: its nearest top-level ancestor. A screen
+    # reader drops focus changes inside a window that is not active.
+    def window_of(self, accessible):
+        top_level = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT,
+                     pyatspi.ROLE_WINDOW)
+        accessible = accessible.parent
+        while accessible is not None and accessible.getRole() not in top_level:
+            accessible = accessible.parent
+        return accessible
+
+    def assert_in_the_active_window(self, accessible):
+        window = self.window_of(fresh(accessible))
+        self.assertIsNotNone(window, f'"{accessible.name}" is in no window')
+        self.assertEqual(window.name, TITLE, f'"{accessible.name}" is in another window')
+        self.assertTrue(fresh(window).getState().contains(pyatspi.STATE_ACTIVE),
+                        f'the window of "{accessible.name}" is not active')
+
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], env=self.environment, check=True, timeout=10,
                        stdout=subprocess.PIPE)
@@ -172,19 +184,10 @@ class MorvaneForAScreenReader(unittest.TestCase):
                    "pressing OK did not close the alert")
 
     def test_the_keys_alone_play_to_you_finished(self):
-        window = wait_until(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), "--name",
-             "^" + TITLE + "$"], env=self.environment, stdout=subprocess.PIPE).stdout.split(),
-            10, "no window was mapped")[0].decode()
-        # There is no window manager to hand the new window the keyboard; the test does that.
-        self.xdotool("windowfocus", "--sync", window)
-        wait_until(lambda: subprocess.run(["xdotool", "getwindowfocus"], env=self.environment,
-                                          stdout=subprocess.PIPE).stdout.strip().decode()
-                   == window, 10, "the window did not get the keyboard focus")
+        self.focus_window()
         tile = self.find_named("Tile 15, row 3, column 5")
 
         # The window opens on "Scrable"; the board is the stop before it.
-        wait_until(lambda: self.focused_name() == "Scrable", 10, '"Scrable" does not hold the focus')
         self.xdotool("key", "shift+Tab")
         wait_until(lambda: (self.focused_name() or "").startswith("Tile "), 10,
                    "Shift+Tab did not bring the focus to the board")
@@ -199,6 +202,99 @@ class MorvaneForAScreenReader(unittest.TestCase):
         self.xdotool("key", "Return")
         wait_until(lambda: self.message("You Finished") is None, 10,
                    "Return did not close the alert")
+
+    def test_focus_in_the_side_panel_and_back_on_the_board_is_told_in_the_active_window(self):
+        self.focus_window()
+        focus = self.listen("object:state-changed:focused")
+        # The side panel and the password panel are panels, never windows of their own.
+        scrable = self.find_named("Scrable")
+        self.assertEqual(fresh(scrable).parent.getRole(), pyatspi.ROLE_PANEL)
+        self.assert_in_the_active_window(scrable)
+        self.xdotool("key", "Tab")
+        put_it_back = self.hear(focus, lambda kind, name, detail, data: name == "Put it Back"
+                                and detail == 1, 'Tab told of no focus on "Put it Back"')
+        self.assert_in_the_active_window(self.find_named("Put it Back"))
+        # Coming back from "Scrable" to the board is told as the way there was.
+        self.xdotool("key", "shift+Tab", "shift+Tab", "Tab", "shift+Tab")
+        self.hear(focus, lambda kind, name, detail, data: name == "Tile 1, row 1, column 1" and
+                  detail == 1, "no focus on the board was told", after=put_it_back)
+        self.assert_in_the_active_window(self.find_named("Tile 1, row 1, column 1"))
+        self.assertEqual(self.focused_name(), "Tile 1, row 1, column 1")
+
+        # The password field, once its panel is shown, reads as a password field in a panel, and
+        # tells of the focus before its caret: a reader takes a caret's field for the focus
+        # without a word.
+        self.press(self.find_named("Put it Back"))
+        password = self.find_named("Password")
+        self.assertEqual(password.getRole(), pyatspi.ROLE_PASSWORD_TEXT)
+        self.assertEqual(fresh(password).parent.getRole(), pyatspi.ROLE_PANEL)
+        self.assert_in_the_active_window(password)
+        field = self.listen("object:state-changed:focused", "object:text-caret-moved",
+                            "object:text-selection-changed")
+        self.xdotool("key", "Tab", "Tab")
+        for _ in range(10):
+            if self.focused_name() == "Password":
+                break
+            self.xdotool("key", "Tab")
+        first = self.hear(field, lambda kind, name, detail, data: name == "Password",
+                          "the password field told nothing")
+        self.assertEqual(field[first][0], "object:state-changed:focused", field)
+
+    def test_a_move_of_the_focused_tile_tells_its_new_name_as_text(self):
+        self.focus_window()
+        self.xdotool("key", "shift+Tab")
+        wait_until(lambda: self.focused_name() == "Tile 1, row 1, column 1", 10, "no tile focused")
+        self.xdotool("key", "ctrl+Down", "ctrl+Down", "ctrl+Right", "ctrl+Right", "ctrl+Right",
+                     "ctrl+Right")
+        wait_until(lambda: self.focused_name() == "Tile 15, row 3, column 5", 10,
+                   "Ctrl+arrows did not reach tile 15")
+        names = self.listen("object:property-change:accessible-name")
+        # Space on the focused tile beside the blank.
+        self.xdotool("key", "space")
+        self.hear(names, lambda kind, name, detail, data: data == "Tile 15, row 4, column 5",
+                  "Space on the focused tile told no new name")
+        # An arrow that slides the focused tile itself.
+        self.xdotool("key", "Up")
+        self.hear(names, lambda kind, name, detail, data: data == "Tile 15, row 3, column 5",
+                  "an arrow sliding the focused tile told no new name")
+        self.assertFalse([event for event in names if event[1].startswith("Tile ") and
+                          not isinstance(event[3], str)],
+                         "a tile's name change came as a reference, which no reader can speak")
+
+    def test_the_shuffle_gives_the_focus_back_and_the_counter_is_the_status_bar(self):
+        self.focus_window()
+        focus = self.listen("object:state-changed:focused")
+        self.xdotool("key", "space")
+        handed_on = self.hear(focus, lambda kind, name, detail, data: name == "Put it Back" and
+                              detail == 1, 'the shuffle did not hand the focus to "Put it Back"')
+        self.hear(focus, lambda kind, name, detail, data: name == "Scrable" and detail == 1,
+                  'the end of the shuffle did not give the focus back to "Scrable"', after=handed_on)
+        # The counter, where a screen reader's "read status bar" looks: a status bar showing in
+        # the window, named by its text, which never takes the focus.
+        window = self.window_of(self.find_named("Scrable"))
+        counter = wait_until(
+            lambda: self.find(window, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR and
+                              re.fullmatch(r"Timer: [0-9]+", fresh(a).name or "")),
+            10, "no status bar counts the seconds")
+        state = fresh(counter).getState()
+        self.assertTrue(state.contains(pyatspi.STATE_SHOWING))
+        self.assertFalse(state.contains(pyatspi.STATE_FOCUSABLE))
+
+    def test_hidden_controls_are_not_there_for_assistive_tools(self):
+        for hidden in ("Fix It", "Stop", "Command9", "Password", "OK", "Clear",
+                       "Change Password"):
+            self.assertIsNone(self.find(self.app, lambda a: a.name == hidden),
+                              f'"{hidden}" is hidden but a screen reader finds it')
+        self.assertEqual(self.find_named("Tile 15, row 3, column 5").childCount, 0,
+                         "the hidden tile number is there")
+        # Shown, the password panel's controls are there; hidden again, a control found while it
+        # was shown offers nothing to press.
+        self.press(self.find_named("Put it Back"))
+        ok = self.find_named("OK")
+        self.press(self.find_named("Clear"))
+        wait_until(lambda: self.find(self.app, lambda a: a.name == "Password") is None, 10,
+                   '"Clear" did not hide the password panel')
+        self.assertEqual(fresh(ok).queryAction().nActions, 0)
 
 
 if __name__ == "__main__":
