@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -25,6 +26,9 @@ constexpr auto kPingPeriod = 1s;
 // Before a new address: an ordinary renderer answers within milliseconds, and the new page must
 // still show within seconds after a renderer is ended and a new one started.
 constexpr auto kPromptAnswer = 1s;
+// While the renderer leaves its page for a new address: the page's handlers for leaving run then,
+// and one that never yields would keep the new page from showing.
+constexpr auto kSilenceWhileLeaving = 2s;
 // The engine reports a renderer's end at once; should it not, the address still loads.
 constexpr auto kEndReported = 2s;
 // A few readings a second: a page that allocates fast passes the ceiling by little, and the
@@ -49,6 +53,12 @@ RendererWatch::RendererWatch(QWebEnginePage& page, RendererLimits limits)
   // silence is counted again from the pings after it.
   connect(&page_, &QWebEnginePage::loadStarted, this, [this] { firstUnanswered_ = 0; });
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, [this] { firstUnanswered_ = 0; });
+  // A load that failed is not settled: the failure may be the ended renderer's.
+  connect(&page_, &QWebEnginePage::loadFinished, this, [this](bool succeeded) {
+    if (succeeded) {
+      unfinishedLoad_ = nullptr;
+    }
+  });
   watchMemory();
 }
 
@@ -100,8 +110,11 @@ void RendererWatch::answered(quint64 ping) {
 }
 
 void RendererWatch::checkSilence() {
-  if (firstUnanswered_ != 0 &&
-      std::chrono::milliseconds(silence_.elapsed()) >= limits_.longestSilence) {
+  const std::chrono::milliseconds longest =
+      unfinishedLoad_ && !loadRunAgain_
+          ? std::min<std::chrono::milliseconds>(kSilenceWhileLeaving, limits_.longestSilence)
+          : limits_.longestSilence;
+  if (firstUnanswered_ != 0 && std::chrono::milliseconds(silence_.elapsed()) >= longest) {
     endRenderer(static_cast<pid_t>(page_.renderProcessPid()));
     firstUnanswered_ = 0;
   }
@@ -117,6 +130,11 @@ void RendererWatch::rendererEnded() {
   firstUnanswered_ = 0;
   if (waitingLoad_) {
     runWaitingLoad();  // the next load starts a fresh renderer
+  } else if (unfinishedLoad_ && !loadRunAgain_) {
+    // A load the ended renderer held up is lost with it. Run again once only: a page that ends
+    // its renderer a second time waits for the next address.
+    loadRunAgain_ = true;
+    unfinishedLoad_();
   }
 }
 
@@ -125,7 +143,9 @@ void RendererWatch::runWaitingLoad() {
   endedUnheard_.stop();
   askedBeforeLoad_ = 0;
   if (waitingLoad_) {
-    std::exchange(waitingLoad_, nullptr)();
+    unfinishedLoad_ = std::exchange(waitingLoad_, nullptr);
+    loadRunAgain_ = false;
+    unfinishedLoad_();
   }
 }
 

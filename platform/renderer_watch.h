@@ -3,8 +3,10 @@
 // allowed; the memory of the page's renderers is read off the window's thread a few times a
 // second, and all of them are ended once they hold more than the ceiling. Before each new address
 // is loaded the renderer is asked once more, and a renderer that does not answer promptly is
-// ended first, so that the address loads in a fresh one. Nothing of this is shown to the player:
-// an ended page leaves the engine's own page for it in the panel until the next address.
+// ended first, so that the address loads in a fresh one; a renderer that stops answering while it
+// leaves its page is ended sooner, and the address is loaded once more. Nothing of this is shown to
+// the player: an ended page leaves the engine's own page for it in the panel until the next
+// address.
 #pragma once
 
 #include <QElapsedTimer>
@@ -49,6 +51,9 @@ class RendererWatch final : public QObject {
   quint64 firstUnanswered_ = 0;  // the first ping since the last answer; 0 while none waits
   QElapsedTimer silence_;        // since that ping was sent
   std::function<void()> waitingLoad_;
+  // The last load until its page has finished, and whether it has been run again already.
+  std::function<void()> unfinishedLoad_;
+  bool loadRunAgain_ = false;
   quint64 askedBeforeLoad_ = 0;  // the ping whose answer lets the waiting load go
   QTimer promptAnswer_;
   QTimer endedUnheard_;  // in case the end of an ended renderer is never reported

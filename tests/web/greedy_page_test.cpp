@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {kLoweredCeiling, kRendererLongestSilence},
                    Then::NextRequest,
                    true},
+        // Only once it is asked to leave, when it has already answered the question before the
+        // load.
+        GreedyCase{"PageSpinningAsItLeavesReplacedByTheNextRequest",
+                   "window.onbeforeunload = () => { for (;;) {} };",
+                   {kLoweredCeiling, kRendererLongestSilence},
+                   Then::NextRequest,
+                   true},
         GreedyCase{"SpinningPageEndedAfterItsSilence",
                    "for (;;) {}",
                    {kLoweredCeiling, 3s},
