@@ -3,7 +3,7 @@
 // a window manager pings, while the bench reads the process tree's memory (PSS) every 100 ms and
 // its processor time, dead children's included. See README.md.
 //   panel_renderer_bench [CASES]
-// CASES picks some by parts of their names, "spinning|arrays" for instance.
+// CASES picks the cases whose name or page holds it, "arrays" for instance.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,6 +43,7 @@ struct Case {
 const std::vector<Case> kCases{
     {"ordinary page, next request 3 s after it is drawn", "plain", 3000, 20s},
     {"spinning page, next request 3 s after it is drawn", "spin", 3000, 20s},
+    {"page spinning once it is left, next request at 3 s", "spin-on-leaving", 3000, 20s},
     {"spinning page, 60 s", "spin", 0, 60s},
     {"strings without end", "strings", 0, 30s},
     {"typed arrays without end", "arrays", 0, 30s},
@@ -93,6 +95,29 @@ double treeCpuSeconds(pid_t root) {
   return total;
 }
 
+// The processor time of a process's threads that run below the usual priority, in ms: in
+// panel_renderer_window that is the thread that reads the renderers' memory.
+double lowPriorityThreadsCpuMilliseconds(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(pid) / "task", error)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> fields{std::istream_iterator<std::string>(rest),
+                                    std::istream_iterator<std::string>()};
+    if (fields.size() > 16 && std::stoi(fields[16]) > 0) {  // utime, stime; nice
+      total += (std::stod(fields[11]) + std::stod(fields[12])) * 1000 /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+  }
+  return total;
+}
+
 std::map<std::string, double> readReport(const std::string& file) {
   std::map<std::string, double> notes;
   std::ifstream report(file);
@@ -125,6 +150,8 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
     return;
   }
   const double cpuAtMap = treeCpuSeconds(pid);
+  const double windowCpuAtMap = mainThreadCpuMilliseconds(pid);
+  const double watchCpuAtMap = lowPriorityThreadsCpuMilliseconds(pid);
   std::atomic<bool> sampling{true};
   std::vector<Sample> samples;
   std::thread sampler([&] {
@@ -138,6 +165,8 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   sampling = false;
   sampler.join();
   const double cpu = treeCpuSeconds(pid) - cpuAtMap;
+  const double windowCpu = mainThreadCpuMilliseconds(pid) - windowCpuAtMap;
+  const double watchCpu = lowPriorityThreadsCpuMilliseconds(pid) - watchCpuAtMap;
   const std::map<std::string, double> notes = readReport(report);
   // The engine's start holds the window for longer (see "Bringing the longest reply under
   // 100 ms"); what the page costs is measured from the moment it said it was drawn.
@@ -178,13 +207,14 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   for (const std::string& stray : strays) {
     strayText += stray + " ";
   }
-  std::printf("%-52s | %9s | %8.0f | %8.0f | %9s | %7.1f | %7.0f | %5.0f | %4d | %s%s\n",
-              run.name.c_str(), shown.c_str(),
-              peak == samples.end() ? 0.0 : static_cast<double>(peak->pssKiB) / 1024,
-              samples.empty() ? 0.0 : static_cast<double>(samples.back().pssKiB) / 1024,
-              returned.c_str(), cpu, figures.longestMs, figures.percentile95Ms, figures.unanswered,
-              status ? std::to_string(*status).c_str() : "none",
-              strays.empty() ? "" : (" strays: " + strayText).c_str());
+  std::printf(
+      "%-52s | %9s | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.0f | %4d | %s%s\n",
+      run.name.c_str(), shown.c_str(),
+      peak == samples.end() ? 0.0 : static_cast<double>(peak->pssKiB) / 1024,
+      samples.empty() ? 0.0 : static_cast<double>(samples.back().pssKiB) / 1024, returned.c_str(),
+      cpu, windowCpu, watchCpu, figures.longestMs, figures.percentile95Ms, figures.unanswered,
+      status ? std::to_string(*status).c_str() : "none",
+      strays.empty() ? "" : (" strays: " + strayText).c_str());
   std::fflush(stdout);
   std::filesystem::remove_all(root);
 }
@@ -198,8 +228,9 @@ int bench(const std::string& only) {
   }
   putObserverFirst();
   WindowWatcher windows(x.display().toStdString());
-  std::printf("%-52s | %9s | %8s | %8s | %9s | %7s | %7s | %5s | %4s | %s\n", "case", "shown ms",
-              "peak MiB", "end MiB", "freed ms", "cpu s", "ping ms", "p95", "lost", "exit");
+  std::printf("%-52s | %9s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %4s | %s\n", "case",
+              "shown ms", "peak MiB", "end MiB", "freed ms", "cpu s", "window ms", "watch ms",
+              "ping ms", "p95", "lost", "exit");
   std::fflush(stdout);  // before the programs are forked, which would write it again
   for (const Case& run : kCases) {
     if (only.empty() || run.name.find(only) != std::string::npos ||

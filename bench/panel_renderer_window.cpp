@@ -2,10 +2,10 @@
 // renderer's watch), showing a page that takes the machine, served from 127.0.0.1 by a server of
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
-// PAGE is plain, spin, strings, arrays or animate. REQUEST_AFTER_MS after the page said it was
-// drawn, the panel asks for a second page, as its next request would (0: never). REPORT_FILE gets
-// one line for each of "ready", "request" and "shown", with the time on the system's monotonic
-// clock in milliseconds, which the bench reads too.
+// PAGE is plain, spin, spin-on-leaving, strings, arrays or animate. REQUEST_AFTER_MS after the page
+// said it was drawn, the panel asks for a second page, as its next request would (0: never).
+// REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
+// system's monotonic clock in milliseconds, which the bench reads too.
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -33,6 +33,7 @@ QByteArray page(const QByteArray& work) {
 const QHash<QByteArray, QByteArray> kWork{
     {"plain", ""},
     {"spin", "for (;;) {}"},
+    {"spin-on-leaving", "window.onbeforeunload = () => { for (;;) {} };"},
     // Four MiB strings made flat by a copy, each one different.
     {"strings",
      "const kept = []; const chunk = 'x'.repeat(4 << 20);"
@@ -61,10 +62,11 @@ class NoBrowser final : public morvane::ShellOpen {
 
 int main(int argc, char* argv[]) {
   if (argc < 4 || !kWork.contains(argv[1])) {
-    std::fprintf(stderr,
-                 "usage: %s plain|spin|strings|arrays|animate REQUEST_AFTER_MS REPORT_FILE "
-                 "[CEILING_MIB]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s plain|spin|spin-on-leaving|strings|arrays|animate REQUEST_AFTER_MS REPORT_FILE "
+        "[CEILING_MIB]\n",
+        argv[0]);
     return 2;
   }
   morvane::PluginWebView::prepareProcess();

@@ -51,7 +51,12 @@ RendererWatch::RendererWatch(QWebEnginePage& page, RendererLimits limits)
   connect(&page_, &QWebEnginePage::renderProcessTerminated, this, &RendererWatch::rendererEnded);
   // A ping sent to a document that a load replaced in another process is never answered; the
   // silence is counted again from the pings after it.
-  connect(&page_, &QWebEnginePage::loadStarted, this, [this] { firstUnanswered_ = 0; });
+  connect(&page_, &QWebEnginePage::loadStarted, this, [this] {
+    firstUnanswered_ = 0;
+    if (unfinishedLoad_) {
+      ping();  // the page's handlers for leaving run now: their silence counts from here
+    }
+  });
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, [this] { firstUnanswered_ = 0; });
   // A load that failed is not settled: the failure may be the ended renderer's.
   connect(&page_, &QWebEnginePage::loadFinished, this, [this](bool succeeded) {
