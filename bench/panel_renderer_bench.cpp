@@ -55,46 +55,6 @@ struct Sample {
   long pssKiB;
 };
 
-// The processor time of a process and its descendants, in seconds, with the children they have
-// already reaped: a renderer that was ended still counts.
-double treeCpuSeconds(pid_t root) {
-  std::map<pid_t, std::pair<pid_t, double>> processes;  // parent, own and reaped children's time
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) {
-      continue;
-    }
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
-      continue;
-    }
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    pid_t parent = 0;
-    rest >> field >> parent;
-    for (int skipped = 0; skipped < 9; ++skipped) {
-      rest >> field;
-    }
-    double utime = 0, stime = 0, cutime = 0, cstime = 0;
-    rest >> utime >> stime >> cutime >> cstime;
-    processes[std::stoi(name)] = {
-        parent, (utime + stime + cutime + cstime) / static_cast<double>(sysconf(_SC_CLK_TCK))};
-  }
-  double total = 0;
-  for (const auto& [pid, info] : processes) {
-    for (pid_t ancestor = pid; ancestor > 1;) {
-      if (ancestor == root) {
-        total += info.second;
-        break;
-      }
-      const auto up = processes.find(ancestor);
-      ancestor = up == processes.end() ? 0 : up->second.first;
-    }
-  }
-  return total;
-}
-
 // The processor time of a process's threads that run below the usual priority, in ms: in
 // panel_renderer_window that is the thread that reads the renderers' memory.
 double lowPriorityThreadsCpuMilliseconds(pid_t pid) {
@@ -171,12 +131,18 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   // The engine's start holds the window for longer (see "Bringing the longest reply under
   // 100 ms"); what the page costs is measured from the moment it said it was drawn.
   std::vector<Ping> pagePings;
+  double longestAt = 0;  // seconds after the page said it was drawn
   if (notes.contains("ready")) {
     const Clock::time_point ready{std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double, std::milli>(notes.at("ready")))};
+    Clock::duration longest{};
     for (const Ping& ping : pings) {
       if (ping.sent >= ready) {
         pagePings.push_back(ping);
+        if (ping.answered.value_or(end) - ping.sent > longest) {
+          longest = ping.answered.value_or(end) - ping.sent;
+          longestAt = std::chrono::duration<double>(ping.sent - ready).count();
+        }
       }
     }
   }
@@ -208,12 +174,13 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
     strayText += stray + " ";
   }
   std::printf(
-      "%-52s | %9s | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.0f | %4d | %s%s\n",
+      "%-52s | %9s | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.1f | %5.0f | %4d | "
+      "%s%s\n",
       run.name.c_str(), shown.c_str(),
       peak == samples.end() ? 0.0 : static_cast<double>(peak->pssKiB) / 1024,
       samples.empty() ? 0.0 : static_cast<double>(samples.back().pssKiB) / 1024, returned.c_str(),
-      cpu, windowCpu, watchCpu, figures.longestMs, figures.percentile95Ms, figures.unanswered,
-      status ? std::to_string(*status).c_str() : "none",
+      cpu, windowCpu, watchCpu, figures.longestMs, longestAt, figures.percentile95Ms,
+      figures.unanswered, status ? std::to_string(*status).c_str() : "none",
       strays.empty() ? "" : (" strays: " + strayText).c_str());
   std::fflush(stdout);
   std::filesystem::remove_all(root);
@@ -228,9 +195,9 @@ int bench(const std::string& only) {
   }
   putObserverFirst();
   WindowWatcher windows(x.display().toStdString());
-  std::printf("%-52s | %9s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %4s | %s\n", "case",
-              "shown ms", "peak MiB", "end MiB", "freed ms", "cpu s", "window ms", "watch ms",
-              "ping ms", "p95", "lost", "exit");
+  std::printf("%-52s | %9s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %5s | %4s | %s\n",
+              "case", "shown ms", "peak MiB", "end MiB", "freed ms", "cpu s", "window ms",
+              "watch ms", "ping ms", "at s", "p95", "lost", "exit");
   std::fflush(stdout);  // before the programs are forked, which would write it again
   for (const Case& run : kCases) {
     if (only.empty() || run.name.find(only) != std::string::npos ||
