@@ -8,14 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineView>
-#include <QWidget>
 #include <chrono>
 #include <string>
 
-#include "platform/plugin_web_view.h"
-#include "support/fake_shell_open.h"
 #include "web/loopback_web_server.h"
+#include "web/panel_in_window.h"
 
 namespace morvane::testing {
 namespace {
@@ -84,24 +81,16 @@ void PrintTo(const GreedyCase& page, std::ostream* out) {
   *out << page.name;
 }
 
-class GreedyPage : public ::testing::TestWithParam<GreedyCase> {
+class GreedyPage : public ::testing::TestWithParam<GreedyCase>, protected PanelInWindow {
  protected:
+  GreedyPage() : PanelInWindow(GetParam().limits) {}
+
   void SetUp() override {
-    window.resize(400, 400);
-    placeholder.setGeometry(200, 24, 161, 369);
-    web.startAfterFirstPaint(placeholder);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return (view = placeholder.findChild<QWebEngineView*>()) != nullptr; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(showWithView());
     server.setPage("/next", "<script>fetch('/tell?next')</script>");
   }
 
   LoopbackWebServer server;
-  QWidget window;
-  QWidget placeholder{&window};
-  FakeShellOpen browser;
-  PluginWebView web{{QStringLiteral(MORVANE_PLUGIN_DIR)}, browser, GetParam().limits};
-  QWebEngineView* view = nullptr;
 };
 
 TEST_P(GreedyPage, IsEndedOnlyWhenItTakesTheMachine) {
