@@ -23,14 +23,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPingPeriod = 1s;
-// Before a new address: an ordinary renderer answers within milliseconds, and the new page must
-// still show within seconds after a renderer is ended and a new one started.
-constexpr auto kPromptAnswer = 1s;
-// While the renderer leaves its page for a new address: the page's handlers for leaving run then,
-// and one that never yields would keep the new page from showing.
+// Until a new address has loaded: the old page's handlers for leaving run then, and a page that
+// never yields would keep the new one from showing. An ordinary renderer answers within
+// milliseconds, and the new page must still show within seconds after a renderer is ended and a
+// new one started.
 constexpr auto kSilenceWhileLeaving = 2s;
-// The engine reports a renderer's end at once; should it not, the address still loads.
-constexpr auto kEndReported = 2s;
 // A few readings a second: a page that allocates fast passes the ceiling by little, and the
 // readings cost well under a millisecond each.
 constexpr auto kMemoryPeriod = 250ms;
@@ -44,20 +41,21 @@ RendererWatch::RendererWatch(QWebEnginePage& page, RendererLimits limits)
     : page_(page), limits_(limits) {
   connect(&pings_, &QTimer::timeout, this, &RendererWatch::ping);
   pings_.start(kPingPeriod);
-  promptAnswer_.setSingleShot(true);
-  connect(&promptAnswer_, &QTimer::timeout, this, &RendererWatch::endSilentRenderer);
-  endedUnheard_.setSingleShot(true);
-  connect(&endedUnheard_, &QTimer::timeout, this, &RendererWatch::runWaitingLoad);
+  silenceEnds_.setSingleShot(true);
+  connect(&silenceEnds_, &QTimer::timeout, this, [this] {
+    endRenderer(static_cast<pid_t>(page_.renderProcessPid()));
+    forgetSilence();
+  });
   connect(&page_, &QWebEnginePage::renderProcessTerminated, this, &RendererWatch::rendererEnded);
   // A ping sent to a document that a load replaced in another process is never answered; the
   // silence is counted again from the pings after it.
   connect(&page_, &QWebEnginePage::loadStarted, this, [this] {
-    firstUnanswered_ = 0;
+    forgetSilence();
     if (unfinishedLoad_) {
-      ping();  // the page's handlers for leaving run now: their silence counts from here
+      ping();
     }
   });
-  connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, [this] { firstUnanswered_ = 0; });
+  connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, &RendererWatch::forgetSilence);
   // A load that failed is not settled: the failure may be the ended renderer's.
   connect(&page_, &QWebEnginePage::loadFinished, this, [this](bool succeeded) {
     if (succeeded) {
@@ -71,85 +69,47 @@ RendererWatch::~RendererWatch() {
   stopMemoryWatch_->store(true);
 }
 
-void RendererWatch::whenAnswering(std::function<void()> load) {
-  const bool asking = static_cast<bool>(waitingLoad_);
-  waitingLoad_ = std::move(load);
-  if (asking) {
-    return;  // the answer, or the end, of the renderer already asked runs the newer load
-  }
-  if (page_.renderProcessPid() <= 0) {
-    runWaitingLoad();
-    return;
-  }
+void RendererWatch::load(std::function<void()> load) {
+  unfinishedLoad_ = std::move(load);
+  loadRunAgain_ = false;
+  unfinishedLoad_();
+  // The old page's handlers for leaving run now, in its renderer: its silence counts from here.
+  forgetSilence();
   ping();
-  askedBeforeLoad_ = pingsSent_;
-  promptAnswer_.start(kPromptAnswer);
 }
 
 void RendererWatch::ping() {
   if (page_.renderProcessPid() <= 0) {
     return;  // ended, or not started yet: nothing to ask
   }
-  checkSilence();
   const quint64 id = ++pingsSent_;
   if (firstUnanswered_ == 0) {
     firstUnanswered_ = id;
-    silence_.start();
+    const bool leaving = unfinishedLoad_ && !loadRunAgain_;
+    silenceEnds_.start(
+        leaving ? std::min<std::chrono::milliseconds>(kSilenceWhileLeaving, limits_.longestSilence)
+                : limits_.longestSilence);
   }
   page_.runJavaScript(kPing, QWebEngineScript::ApplicationWorld,
                       [watch = QPointer<RendererWatch>(this), id](const QVariant& result) {
                         // An empty result is the engine's own, given when nothing could be asked.
-                        if (watch != nullptr && result.isValid()) {
-                          watch->answered(id);
+                        if (watch != nullptr && result.isValid() && id >= watch->firstUnanswered_) {
+                          watch->forgetSilence();
                         }
                       });
 }
 
-void RendererWatch::answered(quint64 ping) {
-  if (ping >= firstUnanswered_) {
-    firstUnanswered_ = 0;
-  }
-  if (waitingLoad_ && askedBeforeLoad_ != 0 && ping >= askedBeforeLoad_) {
-    runWaitingLoad();
-  }
-}
-
-void RendererWatch::checkSilence() {
-  const std::chrono::milliseconds longest =
-      unfinishedLoad_ && !loadRunAgain_
-          ? std::min<std::chrono::milliseconds>(kSilenceWhileLeaving, limits_.longestSilence)
-          : limits_.longestSilence;
-  if (firstUnanswered_ != 0 && std::chrono::milliseconds(silence_.elapsed()) >= longest) {
-    endRenderer(static_cast<pid_t>(page_.renderProcessPid()));
-    firstUnanswered_ = 0;
-  }
-}
-
-void RendererWatch::endSilentRenderer() {
-  endRenderer(static_cast<pid_t>(page_.renderProcessPid()));
-  askedBeforeLoad_ = 0;
-  endedUnheard_.start(kEndReported);
+void RendererWatch::forgetSilence() {
+  firstUnanswered_ = 0;
+  silenceEnds_.stop();
 }
 
 void RendererWatch::rendererEnded() {
-  firstUnanswered_ = 0;
-  if (waitingLoad_) {
-    runWaitingLoad();  // the next load starts a fresh renderer
-  } else if (unfinishedLoad_ && !loadRunAgain_) {
-    // A load the ended renderer held up is lost with it. Run again once only: a page that ends
-    // its renderer a second time waits for the next address.
+  forgetSilence();
+  if (unfinishedLoad_ && !loadRunAgain_) {
+    // A load the ended renderer held up is lost with it, and runs again in a fresh renderer.
+    // Once only: a page that ends its renderer a second time waits for the next address.
     loadRunAgain_ = true;
-    unfinishedLoad_();
-  }
-}
-
-void RendererWatch::runWaitingLoad() {
-  promptAnswer_.stop();
-  endedUnheard_.stop();
-  askedBeforeLoad_ = 0;
-  if (waitingLoad_) {
-    unfinishedLoad_ = std::exchange(waitingLoad_, nullptr);
-    loadRunAgain_ = false;
     unfinishedLoad_();
   }
 }

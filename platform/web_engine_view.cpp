@@ -72,7 +72,7 @@ void WebEngineView::navigate(const QString& address) {
   }
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.
-  watch_->whenAnswering([this, url = QUrl(address)] { page_->load(url); });
+  watch_->load([this, url = QUrl(address)] { page_->load(url); });
 }
 
 bool WebEngineView::eventFilter(QObject* watched, QEvent* event) {

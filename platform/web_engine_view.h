@@ -36,7 +36,7 @@ class WebEngineView final : public QObject, public WebView {
   ~WebEngineView() override;
 
   // An address asked for before the view exists is held, and loaded once it does. A renderer
-  // that does not answer promptly is ended first: the newest address always loads.
+  // that does not let the page go promptly is ended: the newest address always loads.
   void navigate(const QString& address) override;
 
  protected:

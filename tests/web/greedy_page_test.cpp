@@ -127,17 +127,17 @@ TEST_P(GreedyPage, IsEndedOnlyWhenItTakesTheMachine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GreedyPage,
     ::testing::Values(
-        // The silence is left at its own length, so only the question before the load ends it.
+        // The longest silence is longer than the waits here: only the shorter silence allowed
+        // while the panel leaves a page can end these in time.
         GreedyCase{"SpinningPageReplacedByTheNextRequest",
                    "for (;;) {}",
-                   {kLoweredCeiling, kRendererLongestSilence},
+                   {kLoweredCeiling, 10min},
                    Then::NextRequest,
                    true},
-        // Only once it is asked to leave, when it has already answered the question before the
-        // load.
+        // It answers until it is asked to leave.
         GreedyCase{"PageSpinningAsItLeavesReplacedByTheNextRequest",
                    "window.onbeforeunload = () => { for (;;) {} };",
-                   {kLoweredCeiling, kRendererLongestSilence},
+                   {kLoweredCeiling, 10min},
                    Then::NextRequest,
                    true},
         GreedyCase{"SpinningPageEndedAfterItsSilence",
