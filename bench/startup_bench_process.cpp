@@ -21,6 +21,7 @@ struct ProcessInfo {
   pid_t parent = 0;
   char state = '?';
   std::string name;
+  double cpuSeconds = 0;  // its own, and that of the children it has reaped
 };
 
 std::map<pid_t, ProcessInfo> allProcesses() {
@@ -45,7 +46,15 @@ std::map<pid_t, ProcessInfo> allProcesses() {
     char state;
     pid_t parent;
     rest >> state >> parent;
-    processes[std::stoi(name)] = {parent, state, line.substr(open + 1, close - open - 1)};
+    std::string skipped;
+    for (int field = 0; field < 9; ++field) {  // up to utime
+      rest >> skipped;
+    }
+    double utime = 0, stime = 0, cutime = 0, cstime = 0;
+    rest >> utime >> stime >> cutime >> cstime;
+    processes[std::stoi(name)] = {
+        parent, state, line.substr(open + 1, close - open - 1),
+        (utime + stime + cutime + cstime) / static_cast<double>(sysconf(_SC_CLK_TCK))};
   }
   return processes;
 }
@@ -59,6 +68,23 @@ long pssKiB(pid_t pid) {
     }
   }
   return 0;
+}
+
+// `root` and its descendants.
+std::vector<std::pair<pid_t, ProcessInfo>> tree(pid_t root) {
+  const std::map<pid_t, ProcessInfo> processes = allProcesses();
+  std::vector<std::pair<pid_t, ProcessInfo>> found;
+  for (const auto& [pid, info] : processes) {
+    for (pid_t ancestor = pid; ancestor > 1;) {
+      if (ancestor == root) {
+        found.emplace_back(pid, info);
+        break;
+      }
+      const auto up = processes.find(ancestor);
+      ancestor = up == processes.end() ? 0 : up->second.parent;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -98,17 +124,17 @@ pid_t launch(const std::vector<std::string>& command, const std::vector<std::str
 }
 
 long treePssKiB(pid_t root) {
-  const std::map<pid_t, ProcessInfo> processes = allProcesses();
   long total = 0;
-  for (const auto& [pid, info] : processes) {
-    for (pid_t ancestor = pid; ancestor > 1;) {
-      if (ancestor == root) {
-        total += pssKiB(pid);
-        break;
-      }
-      const auto up = processes.find(ancestor);
-      ancestor = up == processes.end() ? 0 : up->second.parent;
-    }
+  for (const auto& [pid, info] : tree(root)) {
+    total += pssKiB(pid);
+  }
+  return total;
+}
+
+double treeCpuSeconds(pid_t root) {
+  double total = 0;
+  for (const auto& [pid, info] : tree(root)) {
+    total += info.cpuSeconds;
   }
   return total;
 }

@@ -30,6 +30,10 @@ pid_t launch(const std::vector<std::string>& command, const std::vector<std::str
 // The proportional set size of a process and all its descendants, in KiB.
 long treePssKiB(pid_t root);
 
+// The processor time of a process and all its descendants, in seconds, with that of the children
+// they have reaped: a helper that has ended still counts.
+double treeCpuSeconds(pid_t root);
+
 // The processor time a process's main thread has had so far, in ms: the window maps when the main
 // thread has done its part, so this is the work on the way to the map, whatever the load.
 double mainThreadCpuMilliseconds(pid_t pid);

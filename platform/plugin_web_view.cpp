@@ -22,8 +22,8 @@ constexpr char kPluginFile[] = "libmorvane_webview.so";
 
 }  // namespace
 
-PluginWebView::PluginWebView(QStringList pluginFolders, ShellOpen& browser)
-    : pluginFolders_(std::move(pluginFolders)), browser_(browser) {}
+PluginWebView::PluginWebView(QStringList pluginFolders, ShellOpen& browser, RendererLimits limits)
+    : pluginFolders_(std::move(pluginFolders)), browser_(browser), limits_(limits) {}
 
 PluginWebView::~PluginWebView() = default;
 
@@ -89,7 +89,7 @@ void PluginWebView::startEngine() {
   for (const QString& folder : pluginFolders_) {
     QPluginLoader loader(QDir(folder).filePath(QLatin1String(kPluginName)));
     if (auto* factory = qobject_cast<WebViewFactory*>(loader.instance())) {
-      engine_ = factory->createWebView(*placeholder_, browser_);
+      engine_ = factory->createWebView(*placeholder_, browser_, limits_);
       break;
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/background_work.h"
+#include "platform/renderer_limits.h"
 #include "platform/web_view.h"
 
 class QWidget;
@@ -26,8 +27,8 @@ class PluginWebView final : public QObject, public WebView {
 
  public:
   // The folders the plugin is looked for in, in this order; links the player opens as new windows
-  // go to `browser`.
-  PluginWebView(QStringList pluginFolders, ShellOpen& browser);
+  // go to `browser`. The page's renderer is held to `limits`, which tests lower.
+  PluginWebView(QStringList pluginFolders, ShellOpen& browser, RendererLimits limits = {});
   ~PluginWebView() override;
 
   // Settles what Qt and the engine read once, when they start. Call before the application object
@@ -55,6 +56,7 @@ class PluginWebView final : public QObject, public WebView {
 
   QStringList pluginFolders_;
   ShellOpen& browser_;
+  RendererLimits limits_;
   QPointer<QWidget> placeholder_;
   std::unique_ptr<WebView> engine_;
   QString heldAddress_;

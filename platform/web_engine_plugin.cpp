@@ -12,8 +12,9 @@ class WebEnginePlugin final : public QObject, public WebViewFactory {
   Q_INTERFACES(morvane::WebViewFactory)
 
  public:
-  std::unique_ptr<WebView> createWebView(QWidget& placeholder, ShellOpen& browser) override {
-    return std::make_unique<WebEngineView>(placeholder, browser);
+  std::unique_ptr<WebView> createWebView(QWidget& placeholder, ShellOpen& browser,
+                                         RendererLimits limits) override {
+    return std::make_unique<WebEngineView>(placeholder, browser, limits);
   }
 };
 

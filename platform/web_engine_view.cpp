@@ -14,10 +14,12 @@
 #include <utility>
 
 #include "platform/panel_web_page.h"
+#include "platform/renderer_watch.h"
 
 namespace morvane {
 
-WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser) {
+WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser, RendererLimits limits)
+    : limits_(limits) {
   // The engine writes its set-up, and the page its script console, to the program's output; the
   // program keeps no log.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
@@ -43,6 +45,7 @@ WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser) {
 
 void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   page_ = std::make_unique<PanelWebPage>(*profile_, browser);
+  watch_ = std::make_unique<RendererWatch>(*page_, limits_);
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
   // The view answers some requests of a page with boxes of its own (a colour chooser, for one),
@@ -69,7 +72,7 @@ void WebEngineView::navigate(const QString& address) {
   }
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.
-  page_->load(QUrl(address));
+  watch_->load([this, url = QUrl(address)] { page_->load(url); });
 }
 
 bool WebEngineView::eventFilter(QObject* watched, QEvent* event) {

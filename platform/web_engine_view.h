@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "platform/renderer_limits.h"
 #include "platform/web_view.h"
 
 class QWebEngineProfile;
@@ -21,6 +22,7 @@ class QWidget;
 namespace morvane {
 
 class PanelWebPage;
+class RendererWatch;
 class ShellOpen;
 
 class WebEngineView final : public QObject, public WebView {
@@ -28,11 +30,13 @@ class WebEngineView final : public QObject, public WebView {
 
  public:
   // Starts the engine, and on the event loop's next turn puts its view into `placeholder`, filling
-  // it. Links the player opens as new windows go to `browser`.
-  WebEngineView(QWidget& placeholder, ShellOpen& browser);
+  // it. Links the player opens as new windows go to `browser`; the page's renderer is held to
+  // `limits`.
+  WebEngineView(QWidget& placeholder, ShellOpen& browser, RendererLimits limits);
   ~WebEngineView() override;
 
-  // An address asked for before the view exists is held, and loaded once it does.
+  // An address asked for before the view exists is held, and loaded once it does. A renderer
+  // that does not let the page go promptly is ended: the newest address always loads.
   void navigate(const QString& address) override;
 
  protected:
@@ -44,8 +48,10 @@ class WebEngineView final : public QObject, public WebView {
   // The engine wants a profile to outlive its pages, and a page to outlive its view.
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<PanelWebPage> page_;
-  QPointer<QWebEngineView> view_;  // the placeholder owns it and may delete it first
+  std::unique_ptr<RendererWatch> watch_;  // watches page_, so goes before it
+  QPointer<QWebEngineView> view_;         // the placeholder owns it and may delete it first
   QString heldAddress_;
+  RendererLimits limits_;
 };
 
 }  // namespace morvane

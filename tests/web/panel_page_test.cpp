@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/plugin_web_view.h"
-#include "support/fake_shell_open.h"
 #include "web/loopback_web_server.h"
+#include "web/panel_in_window.h"
 
 namespace morvane::testing {
 namespace {
@@ -89,17 +88,9 @@ void PrintTo(const PageCase& page, std::ostream* out) {
 
 const QString kSentinel = QStringLiteral("https://127.0.0.1:1/sentinel");
 
-class HostilePage : public ::testing::TestWithParam<PageCase> {
+class HostilePage : public ::testing::TestWithParam<PageCase>, protected PanelInWindow {
  protected:
-  void SetUp() override {
-    window.resize(400, 400);
-    placeholder.setGeometry(200, 24, 161, 369);
-    web.startAfterFirstPaint(placeholder);
-    window.show();
-    // The view comes a turn after the engine has started.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return (view = placeholder.findChild<QWebEngineView*>()) != nullptr; }, 60000));
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(showWithView()); }
 
   // Loads the page and waits until it has drawn itself, so that it takes clicks.
   void load(const QByteArray& html) {
@@ -151,12 +142,7 @@ class HostilePage : public ::testing::TestWithParam<PageCase> {
   }
 
   LoopbackWebServer server;
-  QWidget window;
-  QWidget placeholder{&window};
-  FakeShellOpen browser;
-  PluginWebView web{{QStringLiteral(MORVANE_PLUGIN_DIR)}, browser};
   DesktopLaunches desktop;
-  QWebEngineView* view = nullptr;
 };
 
 TEST_P(HostilePage, ReachesTheBrowserSeamOnlyThroughThePlayersWebLinks) {

@@ -1,0 +1,136 @@
+// A window with the web panel as the program makes it (the engine's plugin, its page and its
+// renderer's watch), showing a page that takes the machine, served from 127.0.0.1 by a server of
+// its own. For panel_renderer_bench, which pings the window and reads the process tree.
+//   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
+// PAGE is plain, spin, spin-on-leaving, strings, arrays or animate. REQUEST_AFTER_MS after the page
+// said it was drawn, the panel asks for a second page, as its next request would (0: never).
+// REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
+// system's monotonic clock in milliseconds, which the bench reads too.
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/plugin_web_view.h"
+#include "platform/shell_open.h"
+
+namespace {
+
+// Reports "ready" through a request for /ready once drawn, then starts its work half a second
+// later.
+QByteArray page(const QByteArray& work) {
+  return "<!doctype html><html><body><canvas id=c width=160 height=160></canvas><script>"
+         "requestAnimationFrame(() => requestAnimationFrame(() => { fetch('/ready');"
+         " setTimeout(() => {" +
+         work + "}, 500); }));</script></body></html>";
+}
+
+const QHash<QByteArray, QByteArray> kWork{
+    {"plain", ""},
+    {"spin", "for (;;) {}"},
+    {"spin-on-leaving", "window.onbeforeunload = () => { for (;;) {} };"},
+    // Four MiB strings made flat by a copy, each one different.
+    {"strings",
+     "const kept = []; const chunk = 'x'.repeat(4 << 20);"
+     " const eat = () => { for (let i = 0; i < 8; ++i) {"
+     " kept.push((chunk + Math.random()).toUpperCase()); } setTimeout(eat, 0); }; eat();"},
+    // 64 MiB typed arrays, every page written.
+    {"arrays",
+     "const kept = []; const eat = () => { const block = new Uint8Array(64 << 20);"
+     " block.fill(1); kept.push(block); setTimeout(eat, 0); }; eat();"},
+    {"animate",
+     "const context = document.getElementById('c').getContext('2d'); let frame = 0;"
+     " const draw = () => { const start = performance.now();"
+     " while (performance.now() - start < 30) {"
+     " context.fillStyle = `hsl(${frame++ % 360}, 80%, 50%)`;"
+     " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
+     " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
+     " setInterval(() => fetch('/poll'), 200);"},
+};
+
+class NoBrowser final : public morvane::ShellOpen {
+ public:
+  void open(const QString&, morvane::ShowState) override {}
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 4 || !kWork.contains(argv[1])) {
+    std::fprintf(
+        stderr,
+        "usage: %s plain|spin|spin-on-leaving|strings|arrays|animate REQUEST_AFTER_MS REPORT_FILE "
+        "[CEILING_MIB]\n",
+        argv[0]);
+    return 2;
+  }
+  morvane::PluginWebView::prepareProcess();
+  QApplication application(argc, argv);
+  const QByteArray work = kWork.value(argv[1]);
+  const int requestAfter = QByteArray(argv[2]).toInt();
+  QFile report(QString::fromLocal8Bit(argv[3]));
+  if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    return 2;
+  }
+  morvane::RendererLimits limits;
+  if (argc > 4) {
+    limits.memoryCeilingBytes = QByteArray(argv[4]).toLongLong() << 20;
+  }
+  const auto note = [&](const char* what) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    report.write(
+        QByteArray(what) + ' ' +
+        QByteArray::number(std::chrono::duration<double, std::milli>(now).count(), 'f', 1) + '\n');
+  };
+
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost);
+  const QString site = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+  QWidget window;
+  window.resize(800, 600);
+  QWidget placeholder(&window);
+  placeholder.setGeometry(600, 24, 161, 369);
+  NoBrowser browser;
+  morvane::PluginWebView web({QStringLiteral(MORVANE_PLUGIN_DIR)}, browser, limits);
+
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* socket = server.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+        const QByteArray head = socket->readAll();
+        const QByteArray target = head.split(' ').value(1);
+        QByteArray body = "<p>Morvane</p>";
+        if (target == "/page") {
+          body = page(work);
+        } else if (target == "/ready") {
+          note("ready");
+          if (requestAfter > 0) {
+            QTimer::singleShot(requestAfter, [&] {
+              note("request");
+              web.navigate(site + QStringLiteral("/next"));
+            });
+          }
+        } else if (target == "/next") {
+          body = "<script>fetch('/shown')</script>";
+        } else if (target == "/shown") {
+          note("shown");
+        }
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
+            "Content-Length: " +
+            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+      });
+    }
+  });
+
+  web.startAfterFirstPaint(placeholder);
+  web.navigate(site + QStringLiteral("/page"));
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,158 @@
+// A page that would take the player's machine, in the real web view: a script that never yields,
+// and one that allocates without end, are ended; a page that is merely busy is left alone. Pages
+// come from a server on 127.0.0.1, and the memory ceiling is lowered so that no case needs more
+// than a few hundred MiB.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <chrono>
+#include <string>
+
+#include "web/loopback_web_server.h"
+#include "web/panel_in_window.h"
+
+namespace morvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kLoweredCeiling = std::int64_t{256} << 20;
+
+// tell() asks the server for /tell?what, which is how a page reports. The page says it is drawn,
+// then starts `script` half a second later, once that report is surely on its way.
+QByteArray pageRunning(const std::string& script) {
+  return QByteArray::fromStdString(R"(<!doctype html><html><body><canvas id="c" width="160"
+height="160"></canvas><script>
+function tell(what) { fetch('/tell?' + what); }
+requestAnimationFrame(() => requestAnimationFrame(() => {
+  tell('ready');
+  setTimeout(() => {)" + script + R"(}, 500);
+}));
+</script></body></html>)");
+}
+
+// Allocates typed arrays, which live outside the script heap, and writes every page of them, up
+// to three times the lowered ceiling.
+const std::string kEatsMemory = R"(
+const kept = [];
+const eat = () => {
+  const block = new Uint8Array(32 << 20);
+  block.fill(1);
+  kept.push(block);
+  if (kept.length < 24) { setTimeout(eat, 20); } else { tell('ate-all'); }
+};
+eat();)";
+
+// Draws every frame, with 30 ms of work in each, and asks the server something every 200 ms.
+const std::string kAnimates = R"(
+const context = document.getElementById('c').getContext('2d');
+let frame = 0;
+const draw = () => {
+  const start = performance.now();
+  while (performance.now() - start < 30) {
+    context.fillStyle = `hsl(${frame++ % 360}, 80%, 50%)`;
+    context.fillRect(frame % 160, (frame * 7) % 160, 4, 4);
+  }
+  requestAnimationFrame(draw);
+};
+requestAnimationFrame(draw);
+setInterval(() => tell('poll'), 200);)";
+
+bool processHolds(qint64 pid) {
+  // An ended process whose parent has not collected it yet holds no memory.
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
+}
+
+enum class Then { Nothing, NextRequest };
+
+struct GreedyCase {
+  const char* name;
+  std::string script;
+  RendererLimits limits;
+  Then then;
+  bool ended;  // the page's renderer is ended
+};
+
+void PrintTo(const GreedyCase& page, std::ostream* out) {
+  *out << page.name;
+}
+
+class GreedyPage : public ::testing::TestWithParam<GreedyCase>, protected PanelInWindow {
+ protected:
+  GreedyPage() : PanelInWindow(GetParam().limits) {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(showWithView());
+    server.setPage("/next", "<script>fetch('/tell?next')</script>");
+  }
+
+  LoopbackWebServer server;
+};
+
+TEST_P(GreedyPage, IsEndedOnlyWhenItTakesTheMachine) {
+  const GreedyCase& page = GetParam();
+  server.setPage("/page", pageRunning(page.script));
+  web.navigate(server.site() + QStringLiteral("/page"));
+  ASSERT_EQ(server.waitForTarget("/tell?ready"), "/tell?ready");
+  const qint64 renderer = view->page()->renderProcessPid();
+  ASSERT_GT(renderer, 0);
+  QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+
+  if (page.then == Then::NextRequest) {
+    QTest::qWait(1500);  // for the script to have started
+    web.navigate(server.site() + QStringLiteral("/next"));
+    EXPECT_EQ(server.waitForTarget("/tell?next"), "/tell?next") << "the next page never ran";
+    EXPECT_EQ(view->url().path(), QStringLiteral("/next"));
+  }
+  if (page.ended) {
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000)) << "the renderer was never ended";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processHolds(renderer); }, 60000))
+        << "the ended renderer still holds its memory";
+  } else {
+    // Three times the longest silence, answering all along.
+    QTest::qWait(static_cast<int>(page.limits.longestSilence.count() * 3));
+    EXPECT_TRUE(ended.isEmpty()) << "a page that answers was ended";
+    EXPECT_EQ(view->page()->renderProcessPid(), renderer);
+    const auto polls = [this] { return server.targets().count("/tell?poll"); };
+    const qsizetype pollsSoFar = polls();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls() > pollsSoFar; }, 60000))
+        << "the page stopped running";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GreedyPage,
+    ::testing::Values(
+        // The longest silence is longer than the waits here: only the shorter silence allowed
+        // while the panel leaves a page can end these in time.
+        GreedyCase{"SpinningPageReplacedByTheNextRequest",
+                   "for (;;) {}",
+                   {kLoweredCeiling, 10min},
+                   Then::NextRequest,
+                   true},
+        // It answers until it is asked to leave.
+        GreedyCase{"PageSpinningAsItLeavesReplacedByTheNextRequest",
+                   "window.onbeforeunload = () => { for (;;) {} };",
+                   {kLoweredCeiling, 10min},
+                   Then::NextRequest,
+                   true},
+        GreedyCase{"SpinningPageEndedAfterItsSilence",
+                   "for (;;) {}",
+                   {kLoweredCeiling, 3s},
+                   Then::Nothing,
+                   true},
+        GreedyCase{
+            "PageOverTheCeilingEnded", kEatsMemory, {kLoweredCeiling, 3s}, Then::Nothing, true},
+        GreedyCase{"AnimatedPageThatStillAnswersLeftAlone",
+                   kAnimates,
+                   {kLoweredCeiling, 2s},
+                   Then::Nothing,
+                   false}),
+    [](const ::testing::TestParamInfo<GreedyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace morvane::testing
