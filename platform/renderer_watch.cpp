@@ -28,8 +28,8 @@ constexpr auto kPingPeriod = 1s;
 // milliseconds, and the new page must still show within seconds after a renderer is ended and a
 // new one started.
 constexpr auto kSilenceWhileLeaving = 2s;
-// A few readings a second: a page that allocates fast passes the ceiling by little, and the
-// readings cost well under a millisecond each.
+// A few readings a second: the readings cost well under a millisecond each, and a page that
+// allocates fast is ended a reading before it would pass the ceiling.
 constexpr auto kMemoryPeriod = 250ms;
 
 // Evaluated in a world of the program's own, which the page's scripts cannot see or change.
@@ -117,6 +117,7 @@ void RendererWatch::rendererEnded() {
 void RendererWatch::watchMemory() {
   memoryWatch_.start([stop = stopMemoryWatch_, ceiling = limits_.memoryCeilingBytes,
                       engine = getpid()](const BackgroundWork::Post&) {
+    std::int64_t heldBefore = 0;
     while (!stop->load()) {
       std::this_thread::sleep_for(kMemoryPeriod);
       const std::vector<RendererProcess> renderers = rendererProcesses(engine);
@@ -124,11 +125,18 @@ void RendererWatch::watchMemory() {
       for (const RendererProcess& renderer : renderers) {
         held += renderer.bytesHeld;
       }
+      // A page that allocates fast would pass the ceiling between two readings: one that would
+      // pass it by the next reading, at the pace since the last, is ended now. A renderer's
+      // first reading has no pace yet.
+      const std::int64_t growth = heldBefore > 0 ? std::max<std::int64_t>(held - heldBefore, 0) : 0;
+      const std::int64_t heldByNextReading = held + growth;
+      heldBefore = held;
       // A page's frames may run in renderers of their own; the page is ended whole.
-      if (held > ceiling && !stop->load()) {
+      if (heldByNextReading > ceiling && !stop->load()) {
         for (const RendererProcess& renderer : renderers) {
           endRenderer(renderer.pid);
         }
+        heldBefore = 0;
       }
     }
   });
