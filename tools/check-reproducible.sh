@@ -14,8 +14,8 @@ build() {
   local clone=$1 folder=$2
   rm -rf "$clone"
   git clone --quiet "$root" "$clone"
-  "$clone/tools/build.sh" "$clone/$folder" -- morvane morvane_webview >"$clone.log"
-  (cd "$clone/$folder" && cpack -G DEB >>"$clone.log")
+  "$clone/tools/build.sh" "$clone/$folder" -- morvane morvane_webview >"$clone.log" 2>&1
+  (cd "$clone/$folder" && cpack -G DEB >>"$clone.log" 2>&1)
 }
 build "$scratch/a/morvane" build
 build "$scratch/second-place/deeper/clone-b" out
@@ -24,6 +24,7 @@ same=0
 for file in morvane libmorvane_webview.so morvane_*_amd64.deb; do
   a=$(echo "$scratch"/a/morvane/build/$file)
   b=$(echo "$scratch"/second-place/deeper/clone-b/out/$file)
+  file=$(basename "$a")
   if cmp -s "$a" "$b"; then
     echo "same: $file $(sha256sum <"$a" | cut -d' ' -f1)"
   else
