@@ -23,6 +23,31 @@ install(FILES packaging/copyright ${MORVANE_CHANGELOG_GZ}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvane)
 install(FILES ${MORVANE_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
+# `cpack` builds only what it packs: the targets of the top folder, which hold the program, its plugin
+# and every file installed beside them, and not the tests or benchmarks of the folders below it.
+# The install therefore no longer builds every target first; cpack builds the packed ones itself,
+# as many files at a time as the machine has cores.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+function(morvane_add_packed_target)
+  get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  set(packed)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT excluded)
+      list(APPEND packed ${target})
+    endif()
+  endforeach()
+  add_custom_target(morvane_packed)
+  add_dependencies(morvane_packed ${packed})
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL morvane_add_packed_target)
+cmake_host_system_information(RESULT MORVANE_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+# Written into CPackConfig.cmake as it stands, so the quotes that keep the folders whole are escaped
+# twice.
+set(CPACK_INSTALL_COMMANDS "\\\"${CMAKE_COMMAND}\\\" --build \\\"${PROJECT_BINARY_DIR}\\\" \
+--target morvane_packed --parallel ${MORVANE_CORES}")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "The Morvane Team")

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
+  # A file compiled before, in any build folder, is not compiled again.
+  ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # WebBrowser1: the web engine, loaded by the program as a plugin.
   qt6-webengine-dev

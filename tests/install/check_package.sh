@@ -20,6 +20,15 @@ DESTDIR="$scratch/installed" cmake --install "$build" --prefix /usr >/dev/null
 diff -u "$scratch/installed.list" "$scratch/packaged.list" ||
   { echo "the package holds other files than the install"; exit 1; }
 
+# No shipped file names the folder the package was built from or in.
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+for folder in "$source" "$(cd "$build" && pwd -P)"; do
+  if grep -rlaF "$folder" "$scratch/unpacked"; then
+    echo "the files above name the build's folder $folder"
+    exit 1
+  fi
+done
+
 # The menu entry's command is the program in the package.
 command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/unpacked/usr/share/applications/"*.desktop)
 [ "$command" = /usr/games/morvane ] && [ -x "$scratch/unpacked$command" ] ||
