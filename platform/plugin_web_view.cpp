@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -29,6 +30,12 @@ PluginWebView::~PluginWebView() = default;
 
 void PluginWebView::prepareProcess() {
   prepareEngineEnvironment();
+  // Since Qt 6.8 the engine's library, as it loads, wants a shared OpenGL context and makes one
+  // itself when the application has none, ending the process when that happens off the
+  // user-interface thread, where the plugin's libraries load. With this attribute the application
+  // object makes that context as it starts; with Qt's OpenGL off it is never created, costs
+  // nothing, and the engine draws in software as before.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void PluginWebView::navigate(const QString& address) {
