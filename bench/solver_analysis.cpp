@@ -43,7 +43,8 @@ using bench::NoWebView;
 class SeedClock final : public Clock {
  public:
   explicit SeedClock(int seed)
-      : time_(QDateTime::fromMSecsSinceEpoch(1'000'000'000'000LL + seed * 7919LL, Qt::UTC)) {}
+      : time_(QDateTime::fromMSecsSinceEpoch(1'000'000'000'000LL + seed * 7919LL,
+                                             QTimeZone::utc())) {}
   QDateTime now() const override { return time_; }
   QLocale locale() const override { return QLocale::c(); }
 

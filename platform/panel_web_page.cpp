@@ -9,9 +9,13 @@
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#else
+#include <QWebEngineQuotaRequest>
+#endif
 
 #include "platform/shell_open.h"
 #include "platform/web_address.h"
@@ -65,10 +69,15 @@ PanelWebPage::PanelWebPage(QWebEngineProfile& profile, ShellOpen& browser)
 }
 
 void PanelWebPage::refuseEverythingAsked() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  connect(this, &QWebEnginePage::permissionRequested, this,
+          [](QWebEnginePermission permission) { permission.deny(); });
+#else
   connect(this, &QWebEnginePage::featurePermissionRequested, this,
           [this](const QUrl& origin, Feature feature) {
             setFeaturePermission(origin, feature, PermissionDeniedByUser);
           });
+#endif
   // A null authenticator cancels the request instead of asking the player.
   connect(this, &QWebEnginePage::authenticationRequired, this,
           [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); });
@@ -83,7 +92,10 @@ void PanelWebPage::refuseEverythingAsked() {
   rejectEach(*this, &QWebEnginePage::fullScreenRequested);
   rejectEach(*this, &QWebEnginePage::registerProtocolHandlerRequested);
   rejectEach(*this, &QWebEnginePage::fileSystemAccessRequested);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  // The engine of Qt 6.8 no longer asks for storage; it has no such request to refuse.
   rejectEach(*this, &QWebEnginePage::quotaRequested);
+#endif
 }
 
 void PanelWebPage::openNewWindowInBrowser(QWebEngineNewWindowRequest& request) {
