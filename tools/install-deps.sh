@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, playing and testing Morvane need, when missing.
+# Installs the Debian packages that building, playing and testing Morvane need, when missing, on
+# Debian 12 and 13 alike.
 # As root it calls apt-get itself; otherwise through sudo.
 set -euo pipefail
 
@@ -29,8 +30,8 @@ packages=(
   orca openbox speech-dispatcher speech-dispatcher-espeak-ng
   # The hostile panel check: the certificate of its loopback proxy.
   openssl
-  # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
-  clang libclang-rt-14-dev
+  # The fuzzers: clang with libFuzzer (the sanitizers' runtime of the same version is added below).
+  clang
   # Checks of what the install puts on the desktop.
   desktop-file-utils appstream
   # The Debian package: its dependencies found by dpkg-shlibdeps (which needs file to find the
@@ -38,20 +39,29 @@ packages=(
   dpkg-dev file lintian
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+updated=
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "Installing: ${missing[*]}"
+  if [ -z "$updated" ]; then
+    "${as_root[@]}" apt-get update -q
+    updated=yes
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+# Each release's clang has its own major version (14 on Debian 12, 19 on 13), and the runtime of
+# libFuzzer and the sanitizers comes in a package named after it.
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+install_missing "libclang-rt-$clang_major-dev"
