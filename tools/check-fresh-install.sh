@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Tries the Debian package as a new player would, on a minimal Debian 12 made afresh: installs it
+# Tries the Debian package as a new player would, on a minimal Debian made afresh: installs it
 # with apt, starts the game under Xvfb as an ordinary user and as root, takes a screenshot, checks
 # that the captions (the about text among them) fit in the fonts that system has, that the
 # desktop's opener is there, that a run leaves nothing in the system's folders, and that a purge
-# takes everything away. It downloads about 200 MB from Debian's archive, so it is not run in CI.
+# takes everything away. The release is Debian 12 "bookworm" unless named: a package built on
+# Debian 12 is tried on Debian 13 with `trixie`. The first run of a release downloads about 200 MB
+# from Debian's archive and keeps it (see tools/debian-system.sh), so it is not run in CI.
 # Run as root (debootstrap and chroot need it), from a build folder where `cpack -G DEB` made the
 # package and the tests were built:
-#   tools/check-fresh-install.sh <build-dir> [screenshot.png]
+#   tools/check-fresh-install.sh <build-dir> [release] [screenshot.png]
 set -euo pipefail
+tools=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-shot=${2:-$PWD/fresh-install.png}
-mirror=${MORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+release=${2:-bookworm}
+shot=${3:-$PWD/fresh-install-$release.png}
 package=$(echo "$build"/morvane_*_amd64.deb)
 [ -f "$package" ] || { echo "no package in $build: run cpack -G DEB there first"; exit 1; }
 [ -x "$build/tests/app_tests" ] || { echo "no $build/tests/app_tests: build the tests first"; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 1; }
+# shellcheck source=tools/debian-system.sh
+. "$tools/debian-system.sh"
+debian_system_tools
+debian_own_mounts "$@"
 
-for tool in debootstrap Xvfb xdotool import; do
+for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
     case $tool in
       Xvfb) needed=xvfb ;;
@@ -28,21 +35,13 @@ for tool in debootstrap Xvfb xdotool import; do
   fi
 done
 
+base=$(debian_base_system "$release")
 root=$(mktemp -d /var/tmp/morvane-fresh.XXXXXX)
-chmod 755 "$root"  # the system's root folder, which every user passes through
 display=:$((100 + RANDOM % 800))
 xvfb=
 cleanup() {
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  for mount in tmp/.X11-unix var/cache/apt/archives dev/shm dev/pts dev proc sys; do
-    if mountpoint -q "$root/$mount"; then umount -l "$root/$mount"; fi
-  done
-  # Never through a mount that is still there: the host's /dev is bound into the new system.
-  if grep -q " $root/" /proc/mounts; then
-    echo "left in place, still mounted: $root"
-  else
-    rm -rf --one-file-system "$root"
-  fi
+  debian_remove "$root"
 }
 trap cleanup EXIT
 inside() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
@@ -57,24 +56,10 @@ problem() {
   problems=$((problems + 1))
 }
 
-echo "== A minimal Debian 12 in $root"
-# MORVANE_FRESH_CACHE names a folder that keeps the downloaded packages for the next try.
-cache=()
-if [ -n "${MORVANE_FRESH_CACHE:-}" ]; then
-  mkdir -p "$MORVANE_FRESH_CACHE/debootstrap" "$MORVANE_FRESH_CACHE/apt"
-  cache=(--cache-dir="$(cd "$MORVANE_FRESH_CACHE" && pwd)/debootstrap")
-fi
-debootstrap "${cache[@]}" --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
-  { tail -20 "$root.debootstrap.log"; fail "debootstrap"; }
-rm -f "$root.debootstrap.log"
-mount -t proc proc "$root/proc"
-mount -t sysfs sys "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount --bind /dev/shm "$root/dev/shm"  # the web engine's shared memory
-if [ -n "${MORVANE_FRESH_CACHE:-}" ]; then
-  mount --bind "$MORVANE_FRESH_CACHE/apt" "$root/var/cache/apt/archives"
-fi
+echo "== A minimal Debian $release in $root"
+cp -a "$base/." "$root/"
+chmod 755 "$root"  # the system's root folder, which every user passes through
+debian_mount "$root" "$release"
 
 echo "== apt-get install ./$(basename "$package")"
 install -m 644 "$package" "$root/tmp/"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the test command's ordinary build (warnings as errors, then every test) inside a minimal
+# Debian of another release, for a system the machine does not run: `tools/check-debian.sh trixie`
+# on Debian 12 tries the game on Debian 13's Qt, Orca and compilers. The sanitizer and fuzz builds
+# stay on the machine's own system.
+#
+# The system is made once with debootstrap and kept, with the packages the test command installs
+# into it, under MORVANE_DEBIAN_CACHE (by default /var/cache/morvane-debian/<release>/system), so
+# later runs on the same machine download nothing and compile little (its compiler cache is kept
+# with it). Each run gets the checkout afresh: the files git tracks and the new ones it does not
+# ignore, as they stand in the work tree. Run as root (debootstrap and chroot need it).
+#   tools/check-debian.sh <release>
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+release=${1:?usage: check-debian.sh <release>}
+[ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 1; }
+# shellcheck source=tools/debian-system.sh
+. "$root/tools/debian-system.sh"
+debian_system_tools
+debian_own_mounts "$@"
+
+base=$(debian_base_system "$release")
+system=$debian_cache/$release/system
+exec {system_lock}>"$debian_cache/$release/system.lock"
+flock "$system_lock"  # one run at a time in the kept system
+if [ ! -e "$system/.made" ]; then
+  rm -rf --one-file-system "$system"
+  cp -a "$base" "$system"
+  touch "$system/.made"
+fi
+trap 'debian_unmount "$system"' EXIT
+debian_mount "$system" "$release"
+
+echo "== Debian $(cat "$system/etc/debian_version"), the checkout in /work/morvane"
+rm -rf --one-file-system "$system/work/morvane" "$system/tmp/"*
+mkdir -p "$system/work/morvane"
+chmod 755 "$system" "$system/work"  # the tests' ordinary user passes through
+(cd "$root" && git ls-files -z --cached --others --exclude-standard |
+  tar --null --files-from=- --ignore-failed-read --create --file=- 2>/dev/null) |
+  tar -x -C "$system/work/morvane"
+
+chroot "$system" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root \
+  LANG=C.UTF-8 TERM=dumb CI="${CI:-}" /work/morvane/test.sh --here
+echo "PASSED on Debian $release"

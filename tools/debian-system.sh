@@ -1,0 +1,82 @@
+# A minimal Debian system in a folder, for the checks that try Morvane on a release other than the
+# machine's own or on a system as new as a player's. Sourced by those checks; run as root.
+#
+# The downloaded packages and one untouched system for each release are kept in a cache folder
+# outside the checkout (MORVANE_DEBIAN_CACHE, by default /var/cache/morvane-debian), so that a
+# second run on the same machine downloads and unpacks nothing again. A new machine makes them
+# afresh.
+
+debian_mirror=${MORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+debian_cache=${MORVANE_DEBIAN_CACHE:-/var/cache/morvane-debian}
+
+# Runs the calling script again in a mount namespace of its own, once: the folders it mounts into a
+# system are seen by it alone, and go when it ends, however it ends.
+debian_own_mounts() {
+  if [ -z "${MORVANE_OWN_MOUNTS:-}" ]; then
+    MORVANE_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+  fi
+}
+
+# Installs the tools these checks use when they are missing.
+debian_system_tools() {
+  local missing=()
+  command -v debootstrap >/dev/null || missing+=(debootstrap)
+  command -v flock >/dev/null && command -v unshare >/dev/null || missing+=(util-linux)
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing ${missing[*]}"
+    apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
+  fi
+}
+
+# The untouched minimal system of a release, made once: prints its folder.
+debian_base_system() {
+  local release=$1
+  local base=$debian_cache/$release/base
+  mkdir -p "$debian_cache/$release/debs"
+  # Two checks started at once make the system once.
+  exec {debian_lock}>"$debian_cache/$release/lock"
+  flock "$debian_lock"
+  if [ ! -e "$base/.made" ]; then
+    rm -rf --one-file-system "$base"
+    echo "== debootstrap --variant=minbase $release (kept in $base)" >&2
+    debootstrap --cache-dir="$debian_cache/$release/debs" --variant=minbase "$release" "$base" \
+      "$debian_mirror" >"$debian_cache/$release/debootstrap.log" 2>&1 ||
+      { tail -20 "$debian_cache/$release/debootstrap.log" >&2; return 1; }
+    touch "$base/.made"
+  fi
+  flock -u "$debian_lock"
+  echo "$base"
+}
+
+# Mounts what programs inside need (the kernel's folders, the host's devices and the web engine's
+# shared memory) and binds the release's package cache as apt's, so installs download once.
+debian_mount() {
+  local system=$1 release=$2
+  mount -t proc proc "$system/proc"
+  mount -t sysfs sys "$system/sys"
+  mount --bind /dev "$system/dev"
+  mount --bind /dev/pts "$system/dev/pts"
+  mount --bind /dev/shm "$system/dev/shm"
+  mount --bind "$debian_cache/$release/debs" "$system/var/cache/apt/archives"
+}
+
+# Undoes debian_mount and any other mount below the system, innermost first.
+debian_unmount() {
+  local system=$1 mount
+  for mount in $(awk -v root="$system/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r); do
+    umount -l "$mount" 2>/dev/null || true
+  done
+}
+
+# Removes a system made for one run; never through a mount that is still there (the host's /dev is
+# bound into it).
+debian_remove() {
+  local system=$1
+  debian_unmount "$system"
+  if grep -q " $system/" /proc/mounts; then
+    echo "left in place, still mounted: $system"
+  else
+    rm -rf --one-file-system "$system"
+  fi
+}
