@@ -1,5 +1,6 @@
 // The real ShellOpen: only web addresses reach the desktop's opener, which starts in the
-// environment the program found, without the web engine's settings.
+// environment the program found, without the web engine's settings; an opener the system lacks is
+// never executed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -108,16 +110,20 @@ TEST(QtShellOpen, AnOpenerTheSystemLacksIsNeverExecuted) {
   ASSERT_LT(log.size(), static_cast<qsizetype>(sizeof executedLog));
   std::memcpy(executedLog, log.constData(), static_cast<std::size_t>(log.size()) + 1);
 
-  // Given a name it cannot find, QProcess would execute an empty path in a child of its own.
+  const QString address = QStringLiteral("https://www.morvane.example/");
+  // The record sees what is executed: an opener the system has, then one it lacks, which QProcess
+  // given a name it cannot find would execute as an empty path in a child of its own.
+  QtShellOpen(QStringList{QStringLiteral("true")}).open(address, ShowState::Normal);
   QtShellOpen(QStringList{QStringLiteral("morvane-no-such-opener")})
-      .open(QStringLiteral("https://www.morvane.example/"), ShowState::Normal);
+      .open(address, ShowState::Normal);
   executedLog[0] = '\0';
 
-  // A started program is executed before the start returns, so its record would be in by now.
+  // A started program is executed before the start returns, so its record is in by now.
   QFile executed(QFile::decodeName(log));
-  EXPECT_FALSE(executed.exists()) << (executed.open(QIODevice::ReadOnly)
-                                          ? executed.readAll().toStdString()
-                                          : std::string("unreadable"));
+  ASSERT_TRUE(executed.open(QIODevice::ReadOnly)) << "nothing executed was recorded";
+  const QByteArray expected =
+      "[" + QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("true"))) + "]\n";
+  EXPECT_EQ(executed.readAll().toStdString(), expected.toStdString());
 }
 
 }  // namespace
