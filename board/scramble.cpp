@@ -35,9 +35,7 @@ void Scramble::run() {
   if (!command1_.isEnabled()) {
     return;
   }
-  const bool focused = command1_.window()->focusWidget() == &command1_;
   command1_.setEnabled(false);
-  focusHandedTo_ = focused ? command1_.window()->focusWidget() : nullptr;
   // The move rule moves nothing while the board is being laid out, so steps taken then would all
   // be lost and leave the board solved.
   layout_.afterLayout([this] { shuffle(); });
@@ -52,12 +50,6 @@ void Scramble::shuffle() {
     moves_.tileClick(tileForDraw(random_.draw()));
   }
   command1_.setEnabled(true);
-  // The button takes back the focus it handed on, unless the player has moved it meanwhile: a
-  // screen reader then says "Scrable" again, and the player hears that the shuffle is over.
-  if (focusHandedTo_ != nullptr && command1_.window()->focusWidget() == focusHandedTo_) {
-    command1_.setFocus(Qt::OtherFocusReason);
-  }
-  focusHandedTo_ = nullptr;
   secondsLng_ = 0;
   timer2_.start();
 }

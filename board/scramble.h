@@ -1,8 +1,6 @@
 // "Scrable": 10000 random tile clicks through the move rule, then the seconds counter starts.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 
 class QAbstractButton;
@@ -38,8 +36,6 @@ class Scramble {
   RandomSource& random_;
   EventPump& pump_;
   BoardLayout& layout_;
-  // Where the disabled button handed the focus on; nothing when it did not hold it.
-  QPointer<QWidget> focusHandedTo_;
 };
 
 }  // namespace morvane

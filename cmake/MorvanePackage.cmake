@@ -25,9 +25,12 @@ install(FILES ${MORVANE_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # `cpack` builds only what it packs: the targets of the top folder, which hold the program, its plugin
 # and every file installed beside them, and not the tests or benchmarks of the folders below it.
-# The install therefore no longer builds every target first; cpack builds the packed ones itself,
-# as many files at a time as the machine has cores.
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+# cpack builds the packed ones itself, as many files at a time as the machine has cores. Before it
+# installs, cpack would also build the build folder's "preinstall" step, which with Makefiles builds
+# every target; it runs that step only for a generator that has one, and Ninja has none, so cpack
+# is told the build is Ninja's. The build folder keeps its step: `make install` still builds
+# everything first, as it does in any project.
+set(CPACK_CMAKE_GENERATOR Ninja)
 function(morvane_add_packed_target)
   get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
   set(packed)

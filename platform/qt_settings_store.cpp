@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/ini_value_as_written.h"
+
 namespace morvane {
 
 namespace {
@@ -46,9 +48,15 @@ std::optional<QString> QtSettingsStore::read(const QString& key) {
   if (!value.isValid()) {
     return std::nullopt;
   }
-  // Qt writes a text with commas in quotes; one written by hand without them ("open,sesame")
-  // reads as a list of texts, which as a single text would be empty.
+  // Qt writes a text with commas in quotes; one written by hand without them ("open, sesame")
+  // reads as a list of texts, which as a single text would be empty, and loses the spaces around
+  // its commas. Such a text is taken from its line as it stands; one that also holds Qt's quotes
+  // or escapes is Qt's reading, rejoined at the commas.
   if (value.typeId() == QMetaType::QStringList) {
+    if (std::optional<QString> written =
+            iniValueAsWritten(settings.fileName(), QString::fromLatin1(kGroup), key)) {
+      return written;
+    }
     return value.toStringList().join(u',');
   }
   return value.toString();

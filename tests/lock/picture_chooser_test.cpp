@@ -191,16 +191,14 @@ TEST_F(PictureChooserTest, ListsFilledInBatchesEndAsADirectListing) {
 }
 
 TEST_F(PictureChooserTest, OpeningAFolderShowsItsChainAtOnceAndItsSubfoldersOnceRead) {
-  const QDir dir(folder.dir.path());
+  // A folder whose ancestors are known, so that the chain can be written out whole.
+  const QTemporaryDir known(QStringLiteral("/tmp/morvane-chain-XXXXXX"));
+  ASSERT_TRUE(known.isValid());
+  const QDir dir(known.path());
   ASSERT_TRUE(dir.mkpath("inner/deeper"));
   ASSERT_TRUE(dir.mkpath("inner/other"));
   const QString inner = dir.filePath("inner");
-  QStringList chain{"/"};
-  for (qsizetype slash = inner.indexOf('/', 1); slash != -1;
-       slash = inner.indexOf('/', slash + 1)) {
-    chain.append(inner.left(slash));
-  }
-  chain.append(inner);
+  const QStringList chain{"/", "/tmp", known.path(), known.path() + "/inner"};
 
   // Nothing of the folder has been read before the window's events run.
   lists().openFolder(inner);

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, StoredValueTest,
     ::testing::Values(StoredCase{"LQ=open sesame", "open sesame"},
                       StoredCase{"LQ=open,sesame", "open,sesame"}, StoredCase{"LQ=a,,b,", "a,,b,"},
+                      // Spaces around the commas are the password's; those at the line's ends
+                      // belong to the file, as in any INI value. Another section's key is not it.
+                      StoredCase{"LQ=open, sesame", "open, sesame"},
+                      StoredCase{"LQ= a ,\tb ,  c ", "a ,\tb ,  c"},
+                      StoredCase{"LQ=open, sesame\n[Later]\nLQ=not, this", "open, sesame"},
                       // As the program writes a hash, and the same hash written without quotes.
                       StoredCase{R"(LQ="$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")",
                                  "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"},

@@ -1,14 +1,43 @@
 // The real ShellOpen: only web addresses reach the desktop's opener, which starts in the
-// environment the program found, without the web engine's settings.
+// environment the program found, without the web engine's settings; an opener the system lacks is
+// never executed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <string>
 
 #include "platform/qt_shell_open.h"
+
+namespace {
+
+// Where each program this test process executes is written, one path a line; empty, nothing is
+// written. Set only while no program starts.
+char executedLog[4096];
+
+}  // namespace
+
+// Takes the C library's place for the whole test program, so that what QProcess executes in its
+// children passes here first. Only calls safe in a forked child are made.
+extern "C" int execve(const char* path, char* const argv[], char* const envp[]) noexcept {
+  if (executedLog[0] != '\0') {
+    const int log = ::open(executedLog, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (log >= 0) {
+      (void)!::write(log, "[", 1);
+      (void)!::write(log, path, std::strlen(path));
+      (void)!::write(log, "]\n", 2);
+      ::close(log);
+    }
+  }
+  return static_cast<int>(::syscall(SYS_execve, path, argv, envp));
+}
 
 namespace morvane::testing {
 namespace {
@@ -64,10 +93,6 @@ TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
   }
   shell.open(QStringLiteral("https://www.morvane.example/default.asp"), ShowState::Minimized);
 
-  // An opener the system lacks starts nothing, and the next one still does.
-  QtShellOpen(QStringList{QStringLiteral("morvane-no-such-opener")})
-      .open(QStringLiteral("https://www.morvane.example/"), ShowState::Normal);
-
   // The web address was sent after the others, so by the time it is in, they would be too.
   const QList<QByteArray> runs = opener.waitForRuns(1);
   ASSERT_EQ(runs.size(), 1) << "openers started: " << runs.size();
@@ -76,6 +101,29 @@ TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
   EXPECT_TRUE(run.contains("\nPATH=")) << "the opener did not get the program's environment";
   EXPECT_FALSE(run.contains("\nQT_XCB_GL_INTEGRATION=")) << run.data();
   EXPECT_FALSE(run.contains("\nQTWEBENGINE_DISABLE_SANDBOX=")) << run.data();
+}
+
+TEST(QtShellOpen, AnOpenerTheSystemLacksIsNeverExecuted) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray log = QFile::encodeName(folder.filePath(QStringLiteral("executed")));
+  ASSERT_LT(log.size(), static_cast<qsizetype>(sizeof executedLog));
+  std::memcpy(executedLog, log.constData(), static_cast<std::size_t>(log.size()) + 1);
+
+  const QString address = QStringLiteral("https://www.morvane.example/");
+  // The record sees what is executed: an opener the system has, then one it lacks, which QProcess
+  // given a name it cannot find would execute as an empty path in a child of its own.
+  QtShellOpen(QStringList{QStringLiteral("true")}).open(address, ShowState::Normal);
+  QtShellOpen(QStringList{QStringLiteral("morvane-no-such-opener")})
+      .open(address, ShowState::Normal);
+  executedLog[0] = '\0';
+
+  // A started program is executed before the start returns, so its record is in by now.
+  QFile executed(QFile::decodeName(log));
+  ASSERT_TRUE(executed.open(QIODevice::ReadOnly)) << "nothing executed was recorded";
+  const QByteArray expected =
+      "[" + QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("true"))) + "]\n";
+  EXPECT_EQ(executed.readAll().toStdString(), expected.toStdString());
 }
 
 }  // namespace
