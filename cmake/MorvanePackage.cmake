@@ -81,12 +81,16 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Each helper process of the web engine looks for its translations in a "locales" folder beside
-# itself, in Qt's libexec folder, before it learns where Qt keeps them, and makes that folder when
-# it is missing: run as root, the game would leave an empty folder that no package owns. The
-# package owns it, empty, so such a run writes nothing and a purge takes the folder away. Only the
-# package gets it; an install of the build's own leaves Qt's folders alone.
-set(MORVANE_ENGINE_LOCALES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS}/locales)
+# Each helper process of the web engine looks for its translations in a "locales" folder, before
+# it learns where Qt keeps them, and makes that folder when it is missing: beside itself in Qt's
+# libexec folder with Qt 6.4, beside the engine's resources with Qt 6.8. Run as root, the game would
+# leave an empty folder that no package owns. The package owns both, empty, since a package built
+# with either Qt installs with the other too; such a run writes nothing, and a purge takes them
+# away. Only the package gets them; an install of the build's own leaves Qt's folders alone.
+set(MORVANE_ENGINE_LOCALES
+  ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS}/locales
+  ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_DATA}/resources/locales)
+list(JOIN MORVANE_ENGINE_LOCALES "\" \"\$ENV{DESTDIR}" MORVANE_ENGINE_LOCALES)
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/engine_locales.cmake
   CONTENT "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}@MORVANE_ENGINE_LOCALES@\")\n" @ONLY)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/packaging/engine_locales.cmake)

@@ -8,11 +8,14 @@
 # into it, under MORVANE_DEBIAN_CACHE (by default /var/cache/morvane-debian/<release>/system), so
 # later runs on the same machine download nothing and compile little (its compiler cache is kept
 # with it). Each run gets the checkout afresh: the files git tracks and the new ones it does not
-# ignore, as they stand in the work tree. Run as root (debootstrap and chroot need it).
-#   tools/check-debian.sh <release>
+# ignore, as they stand in the work tree, over the build folders of the run before. Run as root
+# (debootstrap and chroot need it).
+#   tools/check-debian.sh <release>                  the test command's ordinary part
+#   tools/check-debian.sh <release> <command> [...]  a command of the checkout's there instead, for
+#                                                    instance build/bench/startup_bench 5
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-release=${1:?usage: check-debian.sh <release>}
+release=${1:?usage: check-debian.sh <release> [command...]}
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 1; }
 # shellcheck source=tools/debian-system.sh
 . "$root/tools/debian-system.sh"
@@ -32,13 +35,20 @@ trap 'debian_unmount "$system"' EXIT
 debian_mount "$system" "$release"
 
 echo "== Debian $(cat "$system/etc/debian_version"), the checkout in /work/morvane"
-rm -rf --one-file-system "$system/work/morvane" "$system/tmp/"*
 mkdir -p "$system/work/morvane"
+# The build folders stay, so that what did not change is not built again.
+find "$system/work/morvane" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf --one-file-system {} +
+rm -rf --one-file-system "$system/tmp/"*
 chmod 755 "$system" "$system/work"  # the tests' ordinary user passes through
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
   tar --null --files-from=- --ignore-failed-read --create --file=- 2>/dev/null) |
   tar -x -C "$system/work/morvane"
 
+shift
+command=(/work/morvane/test.sh --here)
+if [ $# -gt 0 ]; then
+  command=("$@")
+fi
 chroot "$system" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root \
-  LANG=C.UTF-8 TERM=dumb CI="${CI:-}" /work/morvane/test.sh --here
-echo "PASSED on Debian $release"
+  LANG=C.UTF-8 TERM=dumb CI="${CI:-}" sh -c 'cd /work/morvane && exec "$@"' sh "${command[@]}"
+[ $# -gt 0 ] || echo "PASSED on Debian $release"

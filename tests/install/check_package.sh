@@ -34,10 +34,11 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/unpacked/usr/share/applica
 [ "$command" = /usr/games/morvane ] && [ -x "$scratch/unpacked$command" ] ||
   { echo "the menu entry runs \"$command\", not the packaged /usr/games/morvane"; exit 1; }
 
-# The folder the web engine's helpers would make beside themselves is the package's, empty.
-[ -d "$scratch/unpacked/usr/lib/qt6/libexec/locales" ] &&
-  [ -z "$(ls -A "$scratch/unpacked/usr/lib/qt6/libexec/locales")" ] ||
-  { echo "the package lacks the web engine's empty locales folder"; exit 1; }
+# The folders the web engine's helpers would make (Qt 6.4's and Qt 6.8's) are the package's, empty.
+for locales in usr/lib/qt6/libexec/locales usr/share/qt6/resources/locales; do
+  [ -d "$scratch/unpacked/$locales" ] && [ -z "$(ls -A "$scratch/unpacked/$locales")" ] ||
+    { echo "the package lacks the web engine's empty folder /$locales"; exit 1; }
+done
 
 # dpkg-shlibdeps read the plugin too: Qt WebEngine is there though the program never links it.
 depends=$(dpkg-deb -f "$package" Depends)
