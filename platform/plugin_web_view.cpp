@@ -33,8 +33,8 @@ void PluginWebView::prepareProcess() {
   // Since Qt 6.8 the engine's library, as it loads, wants a shared OpenGL context and makes one
   // itself when the application has none, ending the process when that happens off the
   // user-interface thread, where the plugin's libraries load. With this attribute the application
-  // object makes that context as it starts; with Qt's OpenGL off it is never created, costs
-  // nothing, and the engine draws in software as before.
+  // object makes that context as it starts; with Qt's OpenGL off it is never created (Qt says so
+  // once on the terminal), costs nothing, and the engine draws in software as before.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
@@ -91,8 +91,6 @@ void PluginWebView::startEngine() {
   if (placeholder_ == nullptr || engine_ != nullptr) {
     return;
   }
-  // Loaded after the application object, the engine warns once that it would want a shared
-  // OpenGL context made before it; the plugin draws in software and needs none.
   for (const QString& folder : pluginFolders_) {
     QPluginLoader loader(QDir(folder).filePath(QLatin1String(kPluginName)));
     if (auto* factory = qobject_cast<WebViewFactory*>(loader.instance())) {
