@@ -1,28 +1,63 @@
-// The web engine's renderer processes as the system sees them: found among the program's
-// descendants, their memory read from /proc, and their end. Safe to call on any thread.
+// The web engine's renderer processes as the system sees them: found beside the page's own
+// renderer, their memory and processor time read from /proc, and their end. Safe to call on any
+// thread.
+//
+// The engine forks every renderer from a zygote of its own. Run by an ordinary user, with the
+// engine's sandbox on, that zygote is the child of another that starts the sandbox's namespaces;
+// run by root, without the sandbox, it is the program's own child. In both, the renderers are
+// the zygote's children, and keep the zygote's command line: the parent is what tells them.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace morvane {
 
+// A process held through a descriptor of its own, taken before anything was read of it: ending
+// it can hit no other process, even one that took its number once it was gone.
+class EndableProcess {
+ public:
+  // The process `pid`, held if its parent is still `parent`; nothing once it has ended or another
+  // took its number.
+  static std::optional<EndableProcess> open(pid_t pid, pid_t parent);
+  EndableProcess(EndableProcess&& other) noexcept;
+  EndableProcess& operator=(EndableProcess&& other) noexcept;
+  EndableProcess(const EndableProcess&) = delete;
+  EndableProcess& operator=(const EndableProcess&) = delete;
+  ~EndableProcess();
+
+  pid_t pid() const { return pid_; }
+  // Ends it at once. A page cannot catch or delay it, and the system takes its memory back as
+  // soon as the process is gone.
+  void end() const;
+
+ private:
+  EndableProcess(int descriptor, pid_t pid) : descriptor_(descriptor), pid_(pid) {}
+  int descriptor_;
+  pid_t pid_;
+};
+
 struct RendererProcess {
-  pid_t pid;
+  EndableProcess process;
   // What the renderer holds of its own, whatever the page made it for: heap, script objects,
   // typed arrays, images and canvases, and the shared memory it draws into. The libraries it maps
   // are shared with every other process of the engine and are left out.
   std::int64_t bytesHeld;
+  // Processor time it has used, user and system, in the system's clock ticks.
+  std::int64_t processorTicks;
 };
 
-// The renderers among the descendants of `root`, the engine's own process. A page's frames from
-// other sites may have renderers of their own; they are all here.
-std::vector<RendererProcess> rendererProcesses(pid_t root);
+// The process that forked `renderer`, if it is the engine's zygote; nothing otherwise.
+std::optional<pid_t> zygoteOf(pid_t renderer);
 
-// Ends a renderer at once. A page cannot catch or delay it, and the system takes its memory back
-// as soon as the process is gone.
-void endRenderer(pid_t pid);
+// The renderers the engine's `zygote` has forked: the page's own and those of its frames from
+// other sites. The zygote itself, and every other process of the engine, are never among them.
+std::vector<RendererProcess> rendererProcesses(pid_t zygote);
+
+// The page's renderer `renderer`, held if it is still one of the zygote's.
+std::optional<EndableProcess> openRenderer(pid_t renderer);
 
 }  // namespace morvane

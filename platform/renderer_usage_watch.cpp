@@ -1,0 +1,121 @@
+// The readings come from the system's counters, which see typed arrays, images and canvases as
+// well as the script heap, and cost the same however big the renderer is.
+#include "platform/renderer_usage_watch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/renderer_processes.h"
+
+namespace morvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Far below the ceiling a reading every two seconds is enough: a renderer is taken to grow by at
+// most half a GiB a second, and is read again before it could reach the ceiling at that pace, or
+// at its own if it grows faster. Near the ceiling, and while a renderer grows fast, readings come
+// every 100 ms, and one that would pass the ceiling by the next is ended now.
+constexpr auto kLongestPeriod = 2s;
+constexpr auto kShortestPeriod = 100ms;
+constexpr double kAssumedGrowthPerSecond = 512.0 * (1 << 20);
+// A renderer that works can grow: it is read at least this often.
+constexpr auto kLongestPeriodWhileBusy = 500ms;
+// Working a quarter of a core or more, the renderer may be in a script that never yields. A page
+// at rest uses next to none.
+constexpr double kBusyShare = 0.25;
+
+struct Reading {
+  std::int64_t bytesHeld = 0;
+  std::int64_t processorTicks = 0;
+  Clock::time_point at;
+};
+
+}  // namespace
+
+RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
+                                       std::function<void(bool busy)> busyChanged) {
+  readings_.start([shared = shared_, ceiling = memoryCeilingBytes,
+                   busyChanged = std::move(busyChanged)](const BackgroundWork::Post& post) {
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    pid_t zygote = 0;
+    std::optional<Reading> before;
+    bool busy = false;
+    const auto tellBusy = [&](bool now) {
+      if (now != busy) {
+        busy = now;
+        post([busyChanged, now] { busyChanged(now); });
+      }
+    };
+    Clock::duration period = kLongestPeriod;
+    while (!shared->stop.load()) {
+      std::this_thread::sleep_for(period);
+      period = kLongestPeriod;
+      // The zygote outlives the page's renderers, and is found again from each new one.
+      if (const std::optional<pid_t> found = zygoteOf(shared->pageRenderer.load())) {
+        zygote = *found;
+      }
+      if (zygote == 0 || shared->stop.load()) {
+        continue;
+      }
+      std::vector<RendererProcess> renderers = rendererProcesses(zygote);
+      Reading now{0, 0, Clock::now()};
+      for (const RendererProcess& renderer : renderers) {
+        now.bytesHeld += renderer.bytesHeld;
+        now.processorTicks += renderer.processorTicks;
+      }
+      // A renderer that ended or started since takes its counters with it, or brings its own: its
+      // first reading sets no pace.
+      double growthPerSecond = 0;
+      bool working = false;
+      if (before && now.processorTicks >= before->processorTicks) {
+        const double seconds = std::chrono::duration<double>(now.at - before->at).count();
+        growthPerSecond =
+            static_cast<double>(std::max<std::int64_t>(now.bytesHeld - before->bytesHeld, 0)) /
+            seconds;
+        working = static_cast<double>(now.processorTicks - before->processorTicks) /
+                      ticksPerSecond / seconds >=
+                  kBusyShare;
+      }
+      before = renderers.empty() ? std::nullopt : std::optional<Reading>(now);
+      tellBusy(working);
+
+      const double heldByShortestPeriod =
+          static_cast<double>(now.bytesHeld) +
+          growthPerSecond * std::chrono::duration<double>(kShortestPeriod).count();
+      // A page's frames may run in renderers of their own; the page is ended whole.
+      if (heldByShortestPeriod > static_cast<double>(ceiling)) {
+        for (const RendererProcess& renderer : renderers) {
+          renderer.process.end();
+        }
+        before.reset();
+        tellBusy(false);
+        period = kShortestPeriod;
+        continue;
+      }
+      const double secondsToCeiling = static_cast<double>(ceiling - now.bytesHeld) /
+                                      std::max(growthPerSecond, kAssumedGrowthPerSecond);
+      period = std::clamp<Clock::duration>(std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(secondsToCeiling)),
+                                           kShortestPeriod,
+                                           working ? kLongestPeriodWhileBusy : kLongestPeriod);
+    }
+  });
+}
+
+RendererUsageWatch::~RendererUsageWatch() {
+  shared_->stop.store(true);
+}
+
+void RendererUsageWatch::setPageRenderer(pid_t renderer) {
+  shared_->pageRenderer.store(renderer);
+}
+
+}  // namespace morvane

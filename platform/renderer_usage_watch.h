@@ -1,0 +1,41 @@
+// Reads the memory and processor time of the panel's renderers on a thread of its own, below the
+// window's priority. Renderers that hold more than the ceiling together are ended there and then;
+// whether they work or idle goes to the window's thread, which asks a working renderer whether it
+// still answers. Memory is read seldom while it is far below the ceiling, more often as it nears
+// it, so that an idle game costs next to nothing.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/background_work.h"
+
+namespace morvane {
+
+class RendererUsageWatch final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `busyChanged` runs on the window's thread whenever the renderers start or stop working.
+  RendererUsageWatch(std::int64_t memoryCeilingBytes, std::function<void(bool busy)> busyChanged);
+  ~RendererUsageWatch() override;
+
+  // The page's own renderer, as the engine names it; 0 while it has none. The renderers read are
+  // those forked beside it.
+  void setPageRenderer(pid_t renderer);
+
+ private:
+  struct Shared {
+    std::atomic<bool> stop{false};
+    std::atomic<pid_t> pageRenderer{0};
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  BackgroundWork readings_{*this};
+};
+
+}  // namespace morvane
