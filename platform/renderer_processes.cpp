@@ -6,11 +6,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <sstream>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,33 +31,53 @@ void signalThroughDescriptor(int descriptor, int signal) {
   ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0);
 }
 
-std::filesystem::path processFolder(pid_t pid) {
-  return std::filesystem::path("/proc") / std::to_string(pid);
+// The start of a file of /proc, read in one call: the files read here are made whole by the
+// system at each read, and what is needed of them lies in their first few KiB. Empty once the
+// process has ended. Plain system calls: this runs every few seconds for the whole session.
+std::string_view readStart(pid_t pid, const char* file, std::span<char> buffer) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/%s", static_cast<int>(pid), file);
+  const int descriptor = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return {};
+  }
+  const ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
+  ::close(descriptor);
+  return length > 0 ? std::string_view(buffer.data(), static_cast<std::size_t>(length))
+                    : std::string_view();
 }
 
-// A process's children, as each of its threads started them. A process that ended meanwhile has
-// none.
+std::int64_t numberAt(std::string_view text) {
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// The children the process's main thread started. The engine's zygote forks from its one thread:
+// a process that forks cannot have others. A process that ended meanwhile has none.
 std::vector<pid_t> children(pid_t pid) {
   std::vector<pid_t> found;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(processFolder(pid) / "task", error)) {
-    std::ifstream list(task.path() / "children");
-    pid_t child = 0;
-    while (list >> child) {
-      found.push_back(child);
+  std::array<char, 64> file{};
+  std::snprintf(file.data(), file.size(), "task/%d/children", static_cast<int>(pid));
+  std::array<char, 4096> buffer{};
+  for (std::string_view list = readStart(pid, file.data(), buffer); !list.empty();) {
+    const auto end = list.find(' ');
+    if (const std::int64_t child = numberAt(list.substr(0, end)); child > 0) {
+      found.push_back(static_cast<pid_t>(child));
     }
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
   }
   return found;
 }
 
 // The kind of the engine's helper process, as its command line names it ("zygote", "renderer"),
 // or empty. A process forked from the zygote may write its own command line over the zygote's,
-// separated by spaces rather than nulls; a sandboxed one keeps the zygote's.
+// separated by spaces rather than nulls; a sandboxed one keeps the zygote's. The kind comes right
+// after the program's path.
 std::string kindOf(pid_t pid) {
-  std::ifstream file(processFolder(pid) / "cmdline", std::ios::binary);
-  const std::string line{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::array<char, 1024> buffer{};
   constexpr std::string_view kType = "--type=";
-  for (std::string_view rest = line; !rest.empty();) {
+  for (std::string_view rest = readStart(pid, "cmdline", buffer); !rest.empty();) {
     const auto end = rest.find_first_of(std::string_view("\0 ", 2));
     if (const std::string_view word = rest.substr(0, end); word.starts_with(kType)) {
       return std::string(word.substr(kType.size()));
@@ -65,58 +87,53 @@ std::string kindOf(pid_t pid) {
   return {};
 }
 
-// The fields of /proc/<pid>/stat after the command name, which may hold spaces and parentheses;
-// empty once the process has ended. The first is the state, the second the parent.
-std::vector<std::string> statusFields(pid_t pid) {
-  std::ifstream file(processFolder(pid) / "stat");
-  std::string line;
-  std::getline(file, line);
+struct ProcessStatus {
+  pid_t parent = 0;
+  std::int64_t processorTicks = 0;  // user and system
+};
+
+// From /proc/<pid>/stat, whose fields after the command name (which may hold spaces and
+// parentheses) are the state, the parent, ... and the user and system times as the 12th and 13th.
+std::optional<ProcessStatus> statusOf(pid_t pid) {
+  std::array<char, 1024> buffer{};
+  std::string_view line = readStart(pid, "stat", buffer);
   const auto nameEnd = line.rfind(')');
-  if (nameEnd == std::string::npos || nameEnd + 2 > line.size()) {
-    return {};
-  }
-  std::istringstream rest(line.substr(nameEnd + 2));
-  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
-}
-
-constexpr std::size_t kParentField = 1;
-constexpr std::size_t kUserTimeField = 11;
-constexpr std::size_t kSystemTimeField = 12;
-
-std::optional<pid_t> parentOf(pid_t pid) {
-  const std::vector<std::string> fields = statusFields(pid);
-  if (fields.size() <= kParentField) {
+  if (nameEnd == std::string_view::npos) {
     return std::nullopt;
   }
-  return static_cast<pid_t>(std::stol(fields[kParentField]));
+  line.remove_prefix(nameEnd + 1);
+  std::array<std::int64_t, 13> fields{};
+  for (std::size_t i = 0; i < fields.size() && !line.empty(); ++i) {
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    const auto end = std::min(line.find(' '), line.size());
+    fields[i] = numberAt(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return ProcessStatus{static_cast<pid_t>(fields[1]), fields[11] + fields[12]};
 }
 
-// The anonymous and shared memory the process has resident. These counters are kept by the
-// system as pages come and go, so reading them costs the same however big the process is.
-std::int64_t bytesHeld(pid_t pid) {
-  std::ifstream status(processFolder(pid) / "status");
-  std::int64_t kibibytes = 0;
-  std::string field;
-  while (status >> field) {
-    if (field == "RssAnon:" || field == "RssShmem:") {
-      std::int64_t value = 0;
-      status >> value;
-      kibibytes += value;
-    }
-    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  }
-  return kibibytes * 1024;
-}
-
-std::int64_t processorTicks(pid_t pid) {
-  const std::vector<std::string> fields = statusFields(pid);
-  if (fields.size() <= kSystemTimeField) {
-    return 0;
-  }
-  return std::stoll(fields[kUserTimeField]) + std::stoll(fields[kSystemTimeField]);
+std::optional<pid_t> parentOf(pid_t pid) {
+  const std::optional<ProcessStatus> status = statusOf(pid);
+  return status ? std::optional<pid_t>(status->parent) : std::nullopt;
 }
 
 }  // namespace
+
+std::int64_t bytesHeld(const EndableProcess& process) {
+  const pid_t pid = process.pid();
+  std::array<char, 4096> buffer{};
+  const std::string_view status = readStart(pid, "status", buffer);
+  std::int64_t kibibytes = 0;
+  for (const std::string_view field :
+       {std::string_view("\nRssAnon:"), std::string_view("\nRssShmem:")}) {
+    if (const auto at = status.find(field); at != std::string_view::npos) {
+      std::string_view value = status.substr(at + field.size());
+      value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+      kibibytes += numberAt(value);
+    }
+  }
+  return kibibytes * 1024;
+}
 
 std::optional<EndableProcess> EndableProcess::open(pid_t pid, pid_t parent) {
   if (pid <= 0) {
@@ -182,7 +199,8 @@ std::vector<RendererProcess> rendererProcesses(pid_t zygote) {
         !process || (kind != "renderer" && kind != "zygote")) {
       continue;
     }
-    renderers.push_back({std::move(*process), bytesHeld(child), processorTicks(child)});
+    const std::optional<ProcessStatus> status = statusOf(child);
+    renderers.push_back({std::move(*process), status ? status->processorTicks : 0});
   }
   return renderers;
 }

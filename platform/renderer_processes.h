@@ -42,13 +42,16 @@ class EndableProcess {
 
 struct RendererProcess {
   EndableProcess process;
-  // What the renderer holds of its own, whatever the page made it for: heap, script objects,
-  // typed arrays, images and canvases, and the shared memory it draws into. The libraries it maps
-  // are shared with every other process of the engine and are left out.
-  std::int64_t bytesHeld;
   // Processor time it has used, user and system, in the system's clock ticks.
   std::int64_t processorTicks;
 };
+
+// What the renderer holds of its own, whatever the page made it for: heap, script objects, typed
+// arrays, images and canvases, and the shared memory it draws into. The libraries it maps are
+// shared with every other process of the engine and are left out. The system keeps these counters
+// as pages come and go, so reading them costs the same however big the process is. 0 once it has
+// ended.
+std::int64_t bytesHeld(const EndableProcess& renderer);
 
 // The process that forked `renderer`, if it is the engine's zygote; nothing otherwise.
 std::optional<pid_t> zygoteOf(pid_t renderer);

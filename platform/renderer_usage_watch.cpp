@@ -45,6 +45,7 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
   readings_.start([shared = shared_, ceiling = memoryCeilingBytes,
                    busyChanged = std::move(busyChanged)](const BackgroundWork::Post& post) {
     const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    pid_t pageRenderer = 0;
     pid_t zygote = 0;
     std::optional<Reading> before;
     bool busy = false;
@@ -59,23 +60,34 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
       std::this_thread::sleep_for(period);
       period = kLongestPeriod;
       // The zygote outlives the page's renderers, and is found again from each new one.
-      if (const std::optional<pid_t> found = zygoteOf(shared->pageRenderer.load())) {
-        zygote = *found;
+      if (const pid_t page = shared->pageRenderer.load(); page != pageRenderer) {
+        if (const std::optional<pid_t> found = zygoteOf(page)) {
+          pageRenderer = page;
+          zygote = *found;
+        }
       }
       if (zygote == 0 || shared->stop.load()) {
         continue;
       }
-      std::vector<RendererProcess> renderers = rendererProcesses(zygote);
+      const std::vector<RendererProcess> renderers = rendererProcesses(zygote);
       Reading now{0, 0, Clock::now()};
       for (const RendererProcess& renderer : renderers) {
-        now.bytesHeld += renderer.bytesHeld;
         now.processorTicks += renderer.processorTicks;
       }
       // A renderer that ended or started since takes its counters with it, or brings its own: its
-      // first reading sets no pace.
+      // first reading sets no pace. Renderers that have not worked since cannot have grown, and
+      // their memory is not read again.
+      const bool sameRenderers = before && now.processorTicks >= before->processorTicks;
       double growthPerSecond = 0;
       bool working = false;
-      if (before && now.processorTicks >= before->processorTicks) {
+      if (sameRenderers && now.processorTicks == before->processorTicks) {
+        now.bytesHeld = before->bytesHeld;
+      } else {
+        for (const RendererProcess& renderer : renderers) {
+          now.bytesHeld += bytesHeld(renderer.process);
+        }
+      }
+      if (sameRenderers) {
         const double seconds = std::chrono::duration<double>(now.at - before->at).count();
         growthPerSecond =
             static_cast<double>(std::max<std::int64_t>(now.bytesHeld - before->bytesHeld, 0)) /
