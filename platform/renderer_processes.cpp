@@ -53,23 +53,6 @@ std::int64_t numberAt(std::string_view text) {
   return value;
 }
 
-// The children the process's main thread started. The engine's zygote forks from its one thread:
-// a process that forks cannot have others. A process that ended meanwhile has none.
-std::vector<pid_t> children(pid_t pid) {
-  std::vector<pid_t> found;
-  std::array<char, 64> file{};
-  std::snprintf(file.data(), file.size(), "task/%d/children", static_cast<int>(pid));
-  std::array<char, 4096> buffer{};
-  for (std::string_view list = readStart(pid, file.data(), buffer); !list.empty();) {
-    const auto end = list.find(' ');
-    if (const std::int64_t child = numberAt(list.substr(0, end)); child > 0) {
-      found.push_back(static_cast<pid_t>(child));
-    }
-    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-  }
-  return found;
-}
-
 // The kind of the engine's helper process, as its command line names it ("zygote", "renderer"),
 // or empty. A process forked from the zygote may write its own command line over the zygote's,
 // separated by spaces rather than nulls; a sandboxed one keeps the zygote's. The kind comes right
@@ -94,9 +77,7 @@ struct ProcessStatus {
 
 // From /proc/<pid>/stat, whose fields after the command name (which may hold spaces and
 // parentheses) are the state, the parent, ... and the user and system times as the 12th and 13th.
-std::optional<ProcessStatus> statusOf(pid_t pid) {
-  std::array<char, 1024> buffer{};
-  std::string_view line = readStart(pid, "stat", buffer);
+std::optional<ProcessStatus> parseStatus(std::string_view line) {
   const auto nameEnd = line.rfind(')');
   if (nameEnd == std::string_view::npos) {
     return std::nullopt;
@@ -112,6 +93,11 @@ std::optional<ProcessStatus> statusOf(pid_t pid) {
   return ProcessStatus{static_cast<pid_t>(fields[1]), fields[11] + fields[12]};
 }
 
+std::optional<ProcessStatus> statusOf(pid_t pid) {
+  std::array<char, 1024> buffer{};
+  return parseStatus(readStart(pid, "stat", buffer));
+}
+
 std::optional<pid_t> parentOf(pid_t pid) {
   const std::optional<ProcessStatus> status = statusOf(pid);
   return status ? std::optional<pid_t>(status->parent) : std::nullopt;
@@ -119,10 +105,9 @@ std::optional<pid_t> parentOf(pid_t pid) {
 
 }  // namespace
 
-std::int64_t bytesHeld(const EndableProcess& process) {
-  const pid_t pid = process.pid();
+std::int64_t bytesHeld(const RendererProcess& renderer) {
   std::array<char, 4096> buffer{};
-  const std::string_view status = readStart(pid, "status", buffer);
+  const std::string_view status = renderer.status.read(buffer);
   std::int64_t kibibytes = 0;
   for (const std::string_view field :
        {std::string_view("\nRssAnon:"), std::string_view("\nRssShmem:")}) {
@@ -190,19 +175,91 @@ std::optional<pid_t> zygoteOf(pid_t renderer) {
   return parent;
 }
 
-std::vector<RendererProcess> rendererProcesses(pid_t zygote) {
-  std::vector<RendererProcess> renderers;
-  for (const pid_t child : children(zygote)) {
-    std::optional<EndableProcess> process = EndableProcess::open(child, zygote);
+ProcessFile::ProcessFile(pid_t pid, const char* name) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/%s", static_cast<int>(pid), name);
+  descriptor_ = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+}
+
+ProcessFile::ProcessFile(ProcessFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+ProcessFile& ProcessFile::operator=(ProcessFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+ProcessFile::~ProcessFile() {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+std::string_view ProcessFile::read(std::span<char> buffer) const {
+  const ssize_t length =
+      descriptor_ < 0 ? -1 : ::pread(descriptor_, buffer.data(), buffer.size(), 0);
+  return length > 0 ? std::string_view(buffer.data(), static_cast<std::size_t>(length))
+                    : std::string_view();
+}
+
+// The children the zygote's main thread started. The zygote forks from its one thread: a process
+// that forks cannot have others.
+ZygoteRenderers::ZygoteRenderers(pid_t zygote)
+    : zygote_(zygote),
+      children_(zygote, ("task/" + std::to_string(zygote) + "/children").c_str()) {}
+
+const std::vector<RendererProcess>& ZygoteRenderers::read() {
+  std::vector<pid_t> children;
+  std::array<char, 4096> buffer{};
+  for (std::string_view list = children_.read(buffer); !list.empty();) {
+    const auto end = list.find(' ');
+    if (const std::int64_t child = numberAt(list.substr(0, end)); child > 0) {
+      children.push_back(static_cast<pid_t>(child));
+    }
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+  }
+  std::erase_if(renderers_, [&](RendererProcess& renderer) {
+    std::array<char, 1024> line{};
+    const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line));
+    if (!status ||
+        std::find(children.begin(), children.end(), renderer.process.pid()) == children.end()) {
+      return true;  // ended
+    }
+    renderer.processorTicks = status->processorTicks;
+    const std::optional<ProcessStatus> mainThread = parseStatus(renderer.mainThreadStat.read(line));
+    renderer.mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
+    return false;
+  });
+  for (const pid_t child : children) {
+    if (std::any_of(renderers_.begin(), renderers_.end(), [child](const RendererProcess& known) {
+          return known.process.pid() == child;
+        })) {
+      continue;
+    }
+    std::optional<EndableProcess> process = EndableProcess::open(child, zygote_);
     // The zygote forks renderers only; any other kind it named itself is left alone.
     if (const std::string kind = kindOf(child);
         !process || (kind != "renderer" && kind != "zygote")) {
       continue;
     }
-    const std::optional<ProcessStatus> status = statusOf(child);
-    renderers.push_back({std::move(*process), status ? status->processorTicks : 0});
+    RendererProcess renderer{
+        std::move(*process), ProcessFile(child, "stat"), ProcessFile(child, "status"),
+        ProcessFile(child, ("task/" + std::to_string(child) + "/stat").c_str())};
+    std::array<char, 1024> line{};
+    if (const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line))) {
+      renderer.processorTicks = status->processorTicks;
+      const std::optional<ProcessStatus> mainThread =
+          parseStatus(renderer.mainThreadStat.read(line));
+      renderer.mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
+      renderers_.push_back(std::move(renderer));
+    }
   }
-  return renderers;
+  return renderers_;
 }
 
 std::optional<EndableProcess> openRenderer(pid_t renderer) {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
@@ -40,10 +42,33 @@ class EndableProcess {
   pid_t pid_;
 };
 
+// A file of /proc kept open, to be read again and again: each read from its start makes it anew,
+// and the system need not look the process's files up each time.
+class ProcessFile {
+ public:
+  ProcessFile(pid_t pid, const char* name);
+  ProcessFile(ProcessFile&& other) noexcept;
+  ProcessFile& operator=(ProcessFile&& other) noexcept;
+  ProcessFile(const ProcessFile&) = delete;
+  ProcessFile& operator=(const ProcessFile&) = delete;
+  ~ProcessFile();
+
+  // Its start, as much as `buffer` holds; empty once the process has ended.
+  std::string_view read(std::span<char> buffer) const;
+
+ private:
+  int descriptor_;
+};
+
 struct RendererProcess {
   EndableProcess process;
-  // Processor time it has used, user and system, in the system's clock ticks.
-  std::int64_t processorTicks;
+  ProcessFile stat;
+  ProcessFile status;
+  ProcessFile mainThreadStat;
+  // Processor time it has used, user and system, in the system's clock ticks, as last read: in
+  // all, and on its main thread, where the page's scripts run.
+  std::int64_t processorTicks = 0;
+  std::int64_t mainThreadTicks = 0;
 };
 
 // What the renderer holds of its own, whatever the page made it for: heap, script objects, typed
@@ -51,14 +76,26 @@ struct RendererProcess {
 // shared with every other process of the engine and are left out. The system keeps these counters
 // as pages come and go, so reading them costs the same however big the process is. 0 once it has
 // ended.
-std::int64_t bytesHeld(const EndableProcess& renderer);
+std::int64_t bytesHeld(const RendererProcess& renderer);
+
+// The renderers the engine's zygote has forked: the page's own and those of its frames from other
+// sites. The zygote itself, and every other process of the engine, are never among them.
+class ZygoteRenderers {
+ public:
+  explicit ZygoteRenderers(pid_t zygote);
+  pid_t zygote() const { return zygote_; }
+  // Brings them up to date with the zygote's children, each with its processor time: renderers
+  // that ended are dropped, new ones held.
+  const std::vector<RendererProcess>& read();
+
+ private:
+  pid_t zygote_;
+  ProcessFile children_;
+  std::vector<RendererProcess> renderers_;
+};
 
 // The process that forked `renderer`, if it is the engine's zygote; nothing otherwise.
 std::optional<pid_t> zygoteOf(pid_t renderer);
-
-// The renderers the engine's `zygote` has forked: the page's own and those of its frames from
-// other sites. The zygote itself, and every other process of the engine, are never among them.
-std::vector<RendererProcess> rendererProcesses(pid_t zygote);
 
 // The page's renderer `renderer`, held if it is still one of the zygote's.
 std::optional<EndableProcess> openRenderer(pid_t renderer);

@@ -62,9 +62,16 @@ void RendererSilenceWatch::load(std::function<void()> load) {
   ping();
 }
 
-void RendererSilenceWatch::setBusy(bool busy) {
+void RendererSilenceWatch::setBusy(bool busy, std::chrono::milliseconds scriptTime) {
+  const bool asking = pings_.isActive();
   busy_ = busy;
   updatePings();
+  if (!asking && pings_.isActive() && firstUnanswered_ == 0) {
+    // A script that never yields started at the latest that long before the reading.
+    silentBefore_ = scriptTime;
+    ping();
+    silentBefore_ = std::chrono::milliseconds(0);
+  }
 }
 
 RendererSilenceWatch::DocumentMark RendererSilenceWatch::currentDocument() const {
@@ -94,9 +101,12 @@ void RendererSilenceWatch::ping() {
   if (firstUnanswered_ == 0) {
     firstUnanswered_ = id;
     silentRenderer_ = openRenderer(renderer);
-    silenceEnds_.start(phase_ == Phase::LeavingOldPage ? std::min<std::chrono::milliseconds>(
-                                                             kSilenceWhileLeaving, longestSilence_)
-                                                       : longestSilence_);
+    const std::chrono::milliseconds shortest =
+        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(kSilenceWhileLeaving),
+                 longestSilence_);
+    silenceEnds_.start(phase_ == Phase::LeavingOldPage
+                           ? shortest
+                           : std::max(longestSilence_ - silentBefore_, shortest));
   }
   page_.runJavaScript(kPing, QWebEngineScript::ApplicationWorld,
                       [watch = QPointer<RendererSilenceWatch>(this), id](const QVariant& result) {

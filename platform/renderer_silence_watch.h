@@ -29,8 +29,10 @@ class RendererSilenceWatch final : public QObject {
   void load(std::function<void()> load);
 
   // The renderers' processor use, read off the window's thread: a renderer that works may be in a
-  // script that never yields, and is asked until it is idle again.
-  void setBusy(bool busy);
+  // script that never yields, and is asked until it is idle again. `scriptTime` is how long the
+  // page's scripts have run since the reading before: a script that has not yielded since has
+  // been silent that long already.
+  void setBusy(bool busy, std::chrono::milliseconds scriptTime);
 
  private:
   enum class Phase {
@@ -64,7 +66,8 @@ class RendererSilenceWatch final : public QObject {
   QTimer pings_;
   quint64 pingsSent_ = 0;
   quint64 firstUnanswered_ = 0;  // the first ping since the last answer; 0 while none waits
-  QTimer silenceEnds_;           // from that ping on
+  std::chrono::milliseconds silentBefore_{0};     // of the next first unanswered ping
+  QTimer silenceEnds_;                            // from that ping on
   std::optional<EndableProcess> silentRenderer_;  // taken as its silence began
   std::function<void()> pendingLoad_;
   DocumentMark documentBeforeLoad_{};

@@ -19,11 +19,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Far below the ceiling a reading every two seconds is enough: a renderer is taken to grow by at
+// Far below the ceiling a reading every four seconds is enough: a renderer is taken to grow by at
 // most half a GiB a second, and is read again before it could reach the ceiling at that pace, or
 // at its own if it grows faster. Near the ceiling, and while a renderer grows fast, readings come
-// every 100 ms, and one that would pass the ceiling by the next is ended now.
-constexpr auto kLongestPeriod = 2s;
+// every 100 ms, and one that would pass the ceiling by the next is ended now. Each reading wakes
+// the machine: an idle game should not.
+constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
 constexpr double kAssumedGrowthPerSecond = 512.0 * (1 << 20);
 // A renderer that works can grow: it is read at least this often.
@@ -35,24 +36,24 @@ constexpr double kBusyShare = 0.25;
 struct Reading {
   std::int64_t bytesHeld = 0;
   std::int64_t processorTicks = 0;
+  std::int64_t pageScriptTicks = 0;  // on the page renderer's main thread
   Clock::time_point at;
 };
 
 }  // namespace
 
-RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
-                                       std::function<void(bool busy)> busyChanged) {
+RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChanged busyChanged) {
   readings_.start([shared = shared_, ceiling = memoryCeilingBytes,
                    busyChanged = std::move(busyChanged)](const BackgroundWork::Post& post) {
     const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
     pid_t pageRenderer = 0;
-    pid_t zygote = 0;
+    std::optional<ZygoteRenderers> zygote;
     std::optional<Reading> before;
     bool busy = false;
-    const auto tellBusy = [&](bool now) {
+    const auto tellBusy = [&](bool now, std::chrono::milliseconds scriptTime) {
       if (now != busy) {
         busy = now;
-        post([busyChanged, now] { busyChanged(now); });
+        post([busyChanged, now, scriptTime] { busyChanged(now, scriptTime); });
       }
     };
     Clock::duration period = kLongestPeriod;
@@ -63,16 +64,21 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
       if (const pid_t page = shared->pageRenderer.load(); page != pageRenderer) {
         if (const std::optional<pid_t> found = zygoteOf(page)) {
           pageRenderer = page;
-          zygote = *found;
+          if (!zygote || zygote->zygote() != *found) {
+            zygote.emplace(*found);
+          }
         }
       }
-      if (zygote == 0 || shared->stop.load()) {
+      if (!zygote || shared->stop.load()) {
         continue;
       }
-      const std::vector<RendererProcess> renderers = rendererProcesses(zygote);
-      Reading now{0, 0, Clock::now()};
+      const std::vector<RendererProcess>& renderers = zygote->read();
+      Reading now{0, 0, 0, Clock::now()};
       for (const RendererProcess& renderer : renderers) {
         now.processorTicks += renderer.processorTicks;
+        if (renderer.process.pid() == pageRenderer) {
+          now.pageScriptTicks = renderer.mainThreadTicks;
+        }
       }
       // A renderer that ended or started since takes its counters with it, or brings its own: its
       // first reading sets no pace. Renderers that have not worked since cannot have grown, and
@@ -80,11 +86,12 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
       const bool sameRenderers = before && now.processorTicks >= before->processorTicks;
       double growthPerSecond = 0;
       bool working = false;
+      std::chrono::milliseconds scriptTime{0};
       if (sameRenderers && now.processorTicks == before->processorTicks) {
         now.bytesHeld = before->bytesHeld;
       } else {
         for (const RendererProcess& renderer : renderers) {
-          now.bytesHeld += bytesHeld(renderer.process);
+          now.bytesHeld += bytesHeld(renderer);
         }
       }
       if (sameRenderers) {
@@ -95,9 +102,15 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
         working = static_cast<double>(now.processorTicks - before->processorTicks) /
                       ticksPerSecond / seconds >=
                   kBusyShare;
+        // At most the time since the last reading: the main thread runs on one core at a time.
+        scriptTime = std::chrono::milliseconds(static_cast<std::int64_t>(
+            std::clamp(
+                static_cast<double>(now.pageScriptTicks - before->pageScriptTicks) / ticksPerSecond,
+                0.0, seconds) *
+            1000));
       }
       before = renderers.empty() ? std::nullopt : std::optional<Reading>(now);
-      tellBusy(working);
+      tellBusy(working, scriptTime);
 
       const double heldByShortestPeriod =
           static_cast<double>(now.bytesHeld) +
@@ -108,7 +121,7 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes,
           renderer.process.end();
         }
         before.reset();
-        tellBusy(false);
+        tellBusy(false, {});
         period = kShortestPeriod;
         continue;
       }

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,8 +22,10 @@ class RendererUsageWatch final : public QObject {
   Q_OBJECT
 
  public:
-  // `busyChanged` runs on the window's thread whenever the renderers start or stop working.
-  RendererUsageWatch(std::int64_t memoryCeilingBytes, std::function<void(bool busy)> busyChanged);
+  // `busyChanged` runs on the window's thread whenever the renderers start or stop working, with
+  // the time the page's scripts ran since the reading before.
+  using BusyChanged = std::function<void(bool busy, std::chrono::milliseconds scriptTime)>;
+  RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChanged busyChanged);
   ~RendererUsageWatch() override;
 
   // The page's own renderer, as the engine names it; 0 while it has none. The renderers read are

@@ -49,7 +49,9 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   silenceWatch_ = std::make_unique<RendererSilenceWatch>(*page_, limits_.longestSilence);
   usageWatch_ = std::make_unique<RendererUsageWatch>(
       limits_.memoryCeilingBytes,
-      [silence = silenceWatch_.get()](bool busy) { silence->setBusy(busy); });
+      [silence = silenceWatch_.get()](bool busy, std::chrono::milliseconds scriptTime) {
+        silence->setBusy(busy, scriptTime);
+      });
   // The engine tells of a new renderer only once it has started it, which may be before the
   // page is watched: the renderer is looked up again as each load starts and ends.
   const auto findRenderer = [this] {
