@@ -44,6 +44,23 @@ def tree_ticks(root):
     return total
 
 
+def thread_runtimes(root):
+    """Each thread's time on a processor in ns, as the scheduler counts it to the nanosecond (the
+    ticks above are sampled 100 times a second), for the threads of the tree alive now."""
+    table = processes()
+    runtimes, waiting = {}, [root]
+    while waiting:
+        pid = waiting.pop()
+        waiting.extend(child for child, (parent, _) in table.items() if parent == pid)
+        try:
+            for thread in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{thread}/schedstat") as schedstat:
+                    runtimes[(pid, thread)] = int(schedstat.read().split()[0])
+        except OSError:
+            continue
+    return runtimes
+
+
 def measure(program, settle, length):
     display = f":{random.randint(500, 900)}"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -58,12 +75,15 @@ def measure(program, settle, length):
         started = subprocess.Popen([os.path.abspath(program[0])] + program[1:], env=environment, cwd=home, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         time.sleep(settle)
-        before = tree_ticks(started.pid)
+        before, threads_before = tree_ticks(started.pid), thread_runtimes(started.pid)
         time.sleep(length)
-        after = tree_ticks(started.pid)
+        after, threads_after = tree_ticks(started.pid), thread_runtimes(started.pid)
         started.kill()
         started.wait()
-        return (after - before) / TICKS
+        # A thread that ended meanwhile is missing from the second count; one that started counts
+        # whole.
+        runtime = sum(ns - threads_before.get(thread, 0) for thread, ns in threads_after.items())
+        return (after - before) / TICKS, runtime / 1e9
     finally:
         xvfb.kill()
         xvfb.wait()
@@ -78,8 +98,9 @@ def main():
     parser.add_argument("program", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     for _ in range(options.rounds):
-        seconds = measure(options.program, options.settle, options.length)
-        print(f"{seconds:.2f} s of processor time in {options.length:.0f} s", flush=True)
+        seconds, runtime = measure(options.program, options.settle, options.length)
+        print(f"{seconds:.2f} s of processor time in {options.length:.0f} s (ticks); "
+              f"threads on a processor {runtime * 1000:.1f} ms", flush=True)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,13 +19,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Far below the ceiling a reading every four seconds is enough: a renderer is taken to grow by at
-// most half a GiB a second, and is read again before it could reach the ceiling at that pace, or
-// at its own if it grows faster. Near the ceiling, and while a renderer grows fast, readings come
-// every 100 ms, and one that would pass the ceiling by the next is ended now. Each reading wakes
-// the machine: an idle game should not.
+// most a quarter of a GiB a second, and is read again before it could reach the ceiling at that
+// pace, or at its own if it grows faster. Near the ceiling, and while a renderer grows fast,
+// readings come every 100 ms, and one that would pass the ceiling by the next is ended now. Each
+// reading wakes the machine: an idle game should not.
 constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
-constexpr double kAssumedGrowthPerSecond = 512.0 * (1 << 20);
+constexpr double kAssumedGrowthPerSecond = 256.0 * (1 << 20);
 // A renderer that works can grow: it is read at least this often.
 constexpr auto kLongestPeriodWhileBusy = 500ms;
 // Working a quarter of a core or more, the renderer may be in a script that never yields. A page
@@ -57,11 +56,20 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChan
       }
     };
     Clock::duration period = kLongestPeriod;
-    while (!shared->stop.load()) {
-      std::this_thread::sleep_for(period);
+    for (;;) {
+      pid_t page = 0;
+      {
+        std::unique_lock lock(shared->mutex);
+        shared->wake.wait_for(lock, period, [&] { return shared->stop || shared->readNow; });
+        if (shared->stop) {
+          return;
+        }
+        shared->readNow = false;
+        page = shared->pageRenderer;
+      }
       period = kLongestPeriod;
       // The zygote outlives the page's renderers, and is found again from each new one.
-      if (const pid_t page = shared->pageRenderer.load(); page != pageRenderer) {
+      if (page != pageRenderer) {
         if (const std::optional<pid_t> found = zygoteOf(page)) {
           pageRenderer = page;
           if (!zygote || zygote->zygote() != *found) {
@@ -69,7 +77,7 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChan
           }
         }
       }
-      if (!zygote || shared->stop.load()) {
+      if (!zygote) {
         continue;
       }
       const std::vector<RendererProcess>& renderers = zygote->read();
@@ -136,11 +144,16 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChan
 }
 
 RendererUsageWatch::~RendererUsageWatch() {
-  shared_->stop.store(true);
+  const std::lock_guard lock(shared_->mutex);
+  shared_->stop = true;
+  shared_->wake.notify_one();
 }
 
 void RendererUsageWatch::setPageRenderer(pid_t renderer) {
-  shared_->pageRenderer.store(renderer);
+  const std::lock_guard lock(shared_->mutex);
+  shared_->pageRenderer = renderer;
+  shared_->readNow = true;
+  shared_->wake.notify_one();
 }
 
 }  // namespace morvane

@@ -8,11 +8,12 @@
 #include <sys/types.h>
 
 #include <QObject>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/background_work.h"
 
@@ -29,13 +30,17 @@ class RendererUsageWatch final : public QObject {
   ~RendererUsageWatch() override;
 
   // The page's own renderer, as the engine names it; 0 while it has none. The renderers read are
-  // those forked beside it.
+  // those forked beside it. Told as a load starts and ends, when the page is likely to grow: the
+  // renderers are read at once.
   void setPageRenderer(pid_t renderer);
 
  private:
   struct Shared {
-    std::atomic<bool> stop{false};
-    std::atomic<pid_t> pageRenderer{0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    bool readNow = false;
+    pid_t pageRenderer = 0;
   };
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   BackgroundWork readings_{*this};
