@@ -67,7 +67,7 @@ void RendererSilenceWatch::setBusy(bool busy, std::chrono::milliseconds scriptTi
   busy_ = busy;
   updatePings();
   if (!asking && pings_.isActive() && firstUnanswered_ == 0) {
-    // A script that never yields started at the latest that long before the reading.
+    // A script that has not yielded since the reading before has been silent that long already.
     silentBefore_ = scriptTime;
     ping();
     silentBefore_ = std::chrono::milliseconds(0);
