@@ -20,7 +20,11 @@ for name in QT_QPA_PLATFORM DISPLAY ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
     variables+=("$name=${!name}")
   fi
 done
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+if ! "${as_nobody[@]}" test -x "$1"; then
+  echo "as_player.sh: nobody cannot run $1: the folders above the build must be open to all users"
+  exit 1
+fi
 status=0
-setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
-  env "${variables[@]}" "$@" || status=$?
+"${as_nobody[@]}" env "${variables[@]}" "$@" || status=$?
 exit "$status"
