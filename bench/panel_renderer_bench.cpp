@@ -45,9 +45,10 @@ const std::vector<Case> kCases{
     {"spinning page, next request 3 s after it is drawn", "spin", 3000, 20s},
     {"page spinning once it is left, next request at 3 s", "spin-on-leaving", 3000, 20s},
     {"spinning page, 60 s", "spin", 0, 60s},
-    {"strings without end", "strings", 0, 30s},
-    {"typed arrays without end", "arrays", 0, 30s},
+    {"strings without end, next request at 10 s", "strings", 10000, 30s},
+    {"typed arrays without end, next request at 10 s", "arrays", 10000, 30s},
     {"animation drawing every frame, polling every 200 ms", "animate", 0, 30s},
+    {"next page holding its renderer 3 s as it loads, at 3 s", "slow-next", 3000, 20s},
 };
 
 struct Sample {
@@ -104,7 +105,7 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
              root.string());
   const auto mapped = windows.waitForMap(Clock::now() + 30s);
   if (!mapped) {
-    std::printf("%-52s | the window never mapped\n", run.name.c_str());
+    std::printf("%-56s | the window never mapped\n", run.name.c_str());
     waitForExit(pid, Clock::now());
     std::filesystem::remove_all(root);
     return;
@@ -173,10 +174,12 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   for (const std::string& stray : strays) {
     strayText += stray + " ";
   }
+  const std::string asked =
+      notes.contains("asked") ? std::to_string(static_cast<int>(notes.at("asked"))) : "-";
   std::printf(
-      "%-52s | %9s | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.1f | %5.0f | %4d | "
-      "%s%s\n",
-      run.name.c_str(), shown.c_str(),
+      "%-56s | %9s | %5s | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.1f | %5.0f | "
+      "%4d | %s%s\n",
+      run.name.c_str(), shown.c_str(), asked.c_str(),
       peak == samples.end() ? 0.0 : static_cast<double>(peak->pssKiB) / 1024,
       samples.empty() ? 0.0 : static_cast<double>(samples.back().pssKiB) / 1024, returned.c_str(),
       cpu, windowCpu, watchCpu, figures.longestMs, longestAt, figures.percentile95Ms,
@@ -195,9 +198,10 @@ int bench(const std::string& only) {
   }
   putObserverFirst();
   WindowWatcher windows(x.display().toStdString());
-  std::printf("%-52s | %9s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %5s | %4s | %s\n",
-              "case", "shown ms", "peak MiB", "end MiB", "freed ms", "cpu s", "window ms",
-              "watch ms", "ping ms", "at s", "p95", "lost", "exit");
+  std::printf(
+      "%-56s | %9s | %5s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %5s | %4s | %s\n",
+      "case", "shown ms", "asked", "peak MiB", "end MiB", "freed ms", "cpu s", "window ms",
+      "watch ms", "ping ms", "at s", "p95", "lost", "exit");
   std::fflush(stdout);  // before the programs are forked, which would write it again
   for (const Case& run : kCases) {
     if (only.empty() || run.name.find(only) != std::string::npos ||

@@ -2,10 +2,12 @@
 // renderer's watch), showing a page that takes the machine, served from 127.0.0.1 by a server of
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
-// PAGE is plain, spin, spin-on-leaving, strings, arrays or animate. REQUEST_AFTER_MS after the page
-// said it was drawn, the panel asks for a second page, as its next request would (0: never).
+// PAGE is plain, spin, spin-on-leaving, strings, arrays, animate or slow-next. REQUEST_AFTER_MS
+// after the page said it was drawn, the panel asks for a second page, as its next request would
+// (0: never); with slow-next, that page's script holds the renderer for 3 s as it loads.
 // REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
-// system's monotonic clock in milliseconds, which the bench reads too.
+// system's monotonic clock in milliseconds, which the bench reads too, and a line "asked N" each
+// time the server is asked for the second page, the Nth time.
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -51,7 +53,18 @@ const QHash<QByteArray, QByteArray> kWork{
      " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
      " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
      " setInterval(() => fetch('/poll'), 200);"},
+    {"slow-next", ""},
 };
+
+// The second page, which reports as soon as its script has run.
+QByteArray nextPage(const QByteArray& kind) {
+  const QByteArray holdsTheRenderer =
+      kind == "slow-next"
+          ? "const start = performance.now(); while (performance.now() - start < 3000) {}"
+          : "";
+  return "<!doctype html><html><body><p>Next</p><script>" + holdsTheRenderer +
+         " fetch('/shown')</script></body></html>";
+}
 
 class NoBrowser final : public morvane::ShellOpen {
  public:
@@ -64,7 +77,8 @@ int main(int argc, char* argv[]) {
   if (argc < 4 || !kWork.contains(argv[1])) {
     std::fprintf(
         stderr,
-        "usage: %s plain|spin|spin-on-leaving|strings|arrays|animate REQUEST_AFTER_MS REPORT_FILE "
+        "usage: %s plain|spin|spin-on-leaving|strings|arrays|animate|slow-next REQUEST_AFTER_MS "
+        "REPORT_FILE "
         "[CEILING_MIB]\n",
         argv[0]);
     return 2;
@@ -72,6 +86,8 @@ int main(int argc, char* argv[]) {
   morvane::PluginWebView::prepareProcess();
   QApplication application(argc, argv);
   const QByteArray work = kWork.value(argv[1]);
+  const QByteArray next = nextPage(argv[1]);
+  int nextAsked = 0;
   const int requestAfter = QByteArray(argv[2]).toInt();
   QFile report(QString::fromLocal8Bit(argv[3]));
   if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -115,7 +131,8 @@ int main(int argc, char* argv[]) {
             });
           }
         } else if (target == "/next") {
-          body = "<script>fetch('/shown')</script>";
+          body = next;
+          report.write("asked " + QByteArray::number(++nextAsked) + '\n');
         } else if (target == "/shown") {
           note("shown");
         }

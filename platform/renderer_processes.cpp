@@ -3,45 +3,64 @@
 #include "platform/renderer_processes.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <limits>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace morvane {
 
 namespace {
 
-std::filesystem::path processFolder(pid_t pid) {
-  return std::filesystem::path("/proc") / std::to_string(pid);
+// Through the system calls themselves: the C library's header for them declares them without C
+// linkage on this system.
+int openProcessDescriptor(pid_t pid) {
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
-// A process's children, as each of its threads started them. A process that ended meanwhile has
-// none.
-std::vector<pid_t> children(pid_t pid) {
-  std::vector<pid_t> found;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(processFolder(pid) / "task", error)) {
-    std::ifstream list(task.path() / "children");
-    pid_t child = 0;
-    while (list >> child) {
-      found.push_back(child);
-    }
+void signalThroughDescriptor(int descriptor, int signal) {
+  ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0);
+}
+
+// The start of a file of /proc, read in one call: the files read here are made whole by the
+// system at each read, and what is needed of them lies in their first few KiB. Empty once the
+// process has ended. Plain system calls: this runs every few seconds for the whole session.
+std::string_view readStart(pid_t pid, const char* file, std::span<char> buffer) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/%s", static_cast<int>(pid), file);
+  const int descriptor = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return {};
   }
-  return found;
+  const ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
+  ::close(descriptor);
+  return length > 0 ? std::string_view(buffer.data(), static_cast<std::size_t>(length))
+                    : std::string_view();
+}
+
+std::int64_t numberAt(std::string_view text) {
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
 }
 
 // The kind of the engine's helper process, as its command line names it ("zygote", "renderer"),
-// or empty. Processes forked from the engine's zygote write their own command line over the
-// zygote's once they have started, separated by spaces rather than nulls.
+// or empty. A process forked from the zygote may write its own command line over the zygote's,
+// separated by spaces rather than nulls; a sandboxed one keeps the zygote's. The kind comes right
+// after the program's path.
 std::string kindOf(pid_t pid) {
-  std::ifstream file(processFolder(pid) / "cmdline", std::ios::binary);
-  const std::string line{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::array<char, 1024> buffer{};
   constexpr std::string_view kType = "--type=";
-  for (std::string_view rest = line; !rest.empty();) {
+  for (std::string_view rest = readStart(pid, "cmdline", buffer); !rest.empty();) {
     const auto end = rest.find_first_of(std::string_view("\0 ", 2));
     if (const std::string_view word = rest.substr(0, end); word.starts_with(kType)) {
       return std::string(word.substr(kType.size()));
@@ -51,54 +70,204 @@ std::string kindOf(pid_t pid) {
   return {};
 }
 
-// The anonymous and shared memory the process has resident. These counters are kept by the
-// system as pages come and go, so reading them costs the same however big the process is.
-std::int64_t bytesHeld(pid_t pid) {
-  std::ifstream status(processFolder(pid) / "status");
-  std::int64_t kibibytes = 0;
-  std::string field;
-  while (status >> field) {
-    if (field == "RssAnon:" || field == "RssShmem:") {
-      std::int64_t value = 0;
-      status >> value;
-      kibibytes += value;
-    }
-    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+struct ProcessStatus {
+  pid_t parent = 0;
+  std::int64_t processorTicks = 0;  // user and system
+};
+
+// From /proc/<pid>/stat, whose fields after the command name (which may hold spaces and
+// parentheses) are the state, the parent, ... and the user and system times as the 12th and 13th.
+std::optional<ProcessStatus> parseStatus(std::string_view line) {
+  const auto nameEnd = line.rfind(')');
+  if (nameEnd == std::string_view::npos) {
+    return std::nullopt;
   }
-  return kibibytes * 1024;
+  line.remove_prefix(nameEnd + 1);
+  std::array<std::int64_t, 13> fields{};
+  for (std::size_t i = 0; i < fields.size() && !line.empty(); ++i) {
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    const auto end = std::min(line.find(' '), line.size());
+    fields[i] = numberAt(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return ProcessStatus{static_cast<pid_t>(fields[1]), fields[11] + fields[12]};
+}
+
+std::optional<ProcessStatus> statusOf(pid_t pid) {
+  std::array<char, 1024> buffer{};
+  return parseStatus(readStart(pid, "stat", buffer));
+}
+
+std::optional<pid_t> parentOf(pid_t pid) {
+  const std::optional<ProcessStatus> status = statusOf(pid);
+  return status ? std::optional<pid_t>(status->parent) : std::nullopt;
 }
 
 }  // namespace
 
-std::vector<RendererProcess> rendererProcesses(pid_t root) {
-  std::vector<RendererProcess> renderers;
-  struct Waiting {
-    pid_t pid;
-    bool forkedByZygote;
-  };
-  std::vector<Waiting> waiting;
-  for (const pid_t child : children(root)) {
-    waiting.push_back({child, false});
-  }
-  while (!waiting.empty()) {
-    const Waiting next = waiting.back();
-    waiting.pop_back();
-    const std::string kind = kindOf(next.pid);
-    // A renderer that has not yet renamed itself still reads as the zygote it came from.
-    if (kind == "renderer" || (kind == "zygote" && next.forkedByZygote)) {
-      renderers.push_back({next.pid, bytesHeld(next.pid)});
-    }
-    for (const pid_t child : children(next.pid)) {
-      waiting.push_back({child, kind == "zygote"});
+std::int64_t bytesHeld(const RendererProcess& renderer) {
+  std::array<char, 4096> buffer{};
+  const std::string_view status = renderer.status.read(buffer);
+  std::int64_t kibibytes = 0;
+  for (const std::string_view field :
+       {std::string_view("\nRssAnon:"), std::string_view("\nRssShmem:")}) {
+    if (const auto at = status.find(field); at != std::string_view::npos) {
+      std::string_view value = status.substr(at + field.size());
+      value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+      kibibytes += numberAt(value);
     }
   }
-  return renderers;
+  return kibibytes * 1024;
 }
 
-void endRenderer(pid_t pid) {
-  if (pid > 0) {
-    ::kill(pid, SIGKILL);
+std::optional<EndableProcess> EndableProcess::open(pid_t pid, pid_t parent) {
+  if (pid <= 0) {
+    return std::nullopt;
   }
+  const int descriptor = openProcessDescriptor(pid);
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  // Read after the descriptor was taken: if the number is still the child of `parent`, the
+  // descriptor holds that child. Had it ended and its number gone to another process since, the
+  // descriptor would hold the ended one, which no signal reaches.
+  EndableProcess process(descriptor, pid);
+  if (parentOf(pid) != parent) {
+    return std::nullopt;
+  }
+  return process;
+}
+
+EndableProcess::EndableProcess(EndableProcess&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), pid_(other.pid_) {}
+
+EndableProcess& EndableProcess::operator=(EndableProcess&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    pid_ = other.pid_;
+  }
+  return *this;
+}
+
+EndableProcess::~EndableProcess() {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+void EndableProcess::end() const {
+  if (descriptor_ >= 0) {
+    signalThroughDescriptor(descriptor_, SIGKILL);
+  }
+}
+
+std::optional<pid_t> zygoteOf(pid_t renderer) {
+  if (renderer <= 0) {
+    return std::nullopt;
+  }
+  const std::optional<pid_t> parent = parentOf(renderer);
+  if (!parent || *parent == getpid() || kindOf(*parent) != "zygote") {
+    return std::nullopt;
+  }
+  return parent;
+}
+
+ProcessFile::ProcessFile(pid_t pid, const char* name) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/%s", static_cast<int>(pid), name);
+  descriptor_ = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+}
+
+ProcessFile::ProcessFile(ProcessFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+ProcessFile& ProcessFile::operator=(ProcessFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+ProcessFile::~ProcessFile() {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+std::string_view ProcessFile::read(std::span<char> buffer) const {
+  const ssize_t length =
+      descriptor_ < 0 ? -1 : ::pread(descriptor_, buffer.data(), buffer.size(), 0);
+  return length > 0 ? std::string_view(buffer.data(), static_cast<std::size_t>(length))
+                    : std::string_view();
+}
+
+// The children the zygote's main thread started. The zygote forks from its one thread: a process
+// that forks cannot have others.
+ZygoteRenderers::ZygoteRenderers(pid_t zygote)
+    : zygote_(zygote),
+      children_(zygote, ("task/" + std::to_string(zygote) + "/children").c_str()) {}
+
+const std::vector<RendererProcess>& ZygoteRenderers::read() {
+  std::vector<pid_t> children;
+  std::array<char, 4096> buffer{};
+  for (std::string_view list = children_.read(buffer); !list.empty();) {
+    const auto end = list.find(' ');
+    if (const std::int64_t child = numberAt(list.substr(0, end)); child > 0) {
+      children.push_back(static_cast<pid_t>(child));
+    }
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+  }
+  std::erase_if(renderers_, [&](RendererProcess& renderer) {
+    std::array<char, 1024> line{};
+    const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line));
+    if (!status ||
+        std::find(children.begin(), children.end(), renderer.process.pid()) == children.end()) {
+      return true;  // ended
+    }
+    renderer.processorTicks = status->processorTicks;
+    const std::optional<ProcessStatus> mainThread = parseStatus(renderer.mainThreadStat.read(line));
+    renderer.mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
+    return false;
+  });
+  for (const pid_t child : children) {
+    if (std::any_of(renderers_.begin(), renderers_.end(), [child](const RendererProcess& known) {
+          return known.process.pid() == child;
+        })) {
+      continue;
+    }
+    std::optional<EndableProcess> process = EndableProcess::open(child, zygote_);
+    // The zygote forks renderers only; any other kind it named itself is left alone.
+    if (const std::string kind = kindOf(child);
+        !process || (kind != "renderer" && kind != "zygote")) {
+      continue;
+    }
+    RendererProcess renderer{
+        std::move(*process), ProcessFile(child, "stat"), ProcessFile(child, "status"),
+        ProcessFile(child, ("task/" + std::to_string(child) + "/stat").c_str())};
+    std::array<char, 1024> line{};
+    if (const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line))) {
+      renderer.processorTicks = status->processorTicks;
+      const std::optional<ProcessStatus> mainThread =
+          parseStatus(renderer.mainThreadStat.read(line));
+      renderer.mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
+      renderers_.push_back(std::move(renderer));
+    }
+  }
+  return renderers_;
+}
+
+std::optional<EndableProcess> openRenderer(pid_t renderer) {
+  const std::optional<pid_t> zygote = zygoteOf(renderer);
+  if (!zygote) {
+    return std::nullopt;
+  }
+  return EndableProcess::open(renderer, *zygote);
 }
 
 }  // namespace morvane

@@ -1,28 +1,103 @@
-// The web engine's renderer processes as the system sees them: found among the program's
-// descendants, their memory read from /proc, and their end. Safe to call on any thread.
+// The web engine's renderer processes as the system sees them: found beside the page's own
+// renderer, their memory and processor time read from /proc, and their end. Safe to call on any
+// thread.
+//
+// The engine forks every renderer from a zygote of its own. Run by an ordinary user, with the
+// engine's sandbox on, that zygote is the child of another that starts the sandbox's namespaces;
+// run by root, without the sandbox, it is the program's own child. In both, the renderers are
+// the zygote's children, and keep the zygote's command line: the parent is what tells them.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
 
-struct RendererProcess {
-  pid_t pid;
-  // What the renderer holds of its own, whatever the page made it for: heap, script objects,
-  // typed arrays, images and canvases, and the shared memory it draws into. The libraries it maps
-  // are shared with every other process of the engine and are left out.
-  std::int64_t bytesHeld;
+// A process held through a descriptor of its own, taken before anything was read of it: ending
+// it can hit no other process, even one that took its number once it was gone.
+class EndableProcess {
+ public:
+  // The process `pid`, held if its parent is still `parent`; nothing once it has ended or another
+  // took its number.
+  static std::optional<EndableProcess> open(pid_t pid, pid_t parent);
+  EndableProcess(EndableProcess&& other) noexcept;
+  EndableProcess& operator=(EndableProcess&& other) noexcept;
+  EndableProcess(const EndableProcess&) = delete;
+  EndableProcess& operator=(const EndableProcess&) = delete;
+  ~EndableProcess();
+
+  pid_t pid() const { return pid_; }
+  // Ends it at once. A page cannot catch or delay it, and the system takes its memory back as
+  // soon as the process is gone.
+  void end() const;
+
+ private:
+  EndableProcess(int descriptor, pid_t pid) : descriptor_(descriptor), pid_(pid) {}
+  int descriptor_;
+  pid_t pid_;
 };
 
-// The renderers among the descendants of `root`, the engine's own process. A page's frames from
-// other sites may have renderers of their own; they are all here.
-std::vector<RendererProcess> rendererProcesses(pid_t root);
+// A file of /proc kept open, to be read again and again: each read from its start makes it anew,
+// and the system need not look the process's files up each time.
+class ProcessFile {
+ public:
+  ProcessFile(pid_t pid, const char* name);
+  ProcessFile(ProcessFile&& other) noexcept;
+  ProcessFile& operator=(ProcessFile&& other) noexcept;
+  ProcessFile(const ProcessFile&) = delete;
+  ProcessFile& operator=(const ProcessFile&) = delete;
+  ~ProcessFile();
 
-// Ends a renderer at once. A page cannot catch or delay it, and the system takes its memory back
-// as soon as the process is gone.
-void endRenderer(pid_t pid);
+  // Its start, as much as `buffer` holds; empty once the process has ended.
+  std::string_view read(std::span<char> buffer) const;
+
+ private:
+  int descriptor_;
+};
+
+struct RendererProcess {
+  EndableProcess process;
+  ProcessFile stat;
+  ProcessFile status;
+  ProcessFile mainThreadStat;
+  // Processor time it has used, user and system, in the system's clock ticks, as last read: in
+  // all, and on its main thread, where the page's scripts run.
+  std::int64_t processorTicks = 0;
+  std::int64_t mainThreadTicks = 0;
+};
+
+// What the renderer holds of its own, whatever the page made it for: heap, script objects, typed
+// arrays, images and canvases, and the shared memory it draws into. The libraries it maps are
+// shared with every other process of the engine and are left out. The system keeps these counters
+// as pages come and go, so reading them costs the same however big the process is. 0 once it has
+// ended.
+std::int64_t bytesHeld(const RendererProcess& renderer);
+
+// The renderers the engine's zygote has forked: the page's own and those of its frames from other
+// sites. The zygote itself, and every other process of the engine, are never among them.
+class ZygoteRenderers {
+ public:
+  explicit ZygoteRenderers(pid_t zygote);
+  pid_t zygote() const { return zygote_; }
+  // Brings them up to date with the zygote's children, each with its processor time: renderers
+  // that ended are dropped, new ones held.
+  const std::vector<RendererProcess>& read();
+
+ private:
+  pid_t zygote_;
+  ProcessFile children_;
+  std::vector<RendererProcess> renderers_;
+};
+
+// The process that forked `renderer`, if it is the engine's zygote; nothing otherwise.
+std::optional<pid_t> zygoteOf(pid_t renderer);
+
+// The page's renderer `renderer`, held if it is still one of the zygote's.
+std::optional<EndableProcess> openRenderer(pid_t renderer);
 
 }  // namespace morvane

@@ -14,7 +14,8 @@
 #include <utility>
 
 #include "platform/panel_web_page.h"
-#include "platform/renderer_watch.h"
+#include "platform/renderer_silence_watch.h"
+#include "platform/renderer_usage_watch.h"
 
 namespace morvane {
 
@@ -45,7 +46,20 @@ WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser, RendererL
 
 void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   page_ = std::make_unique<PanelWebPage>(*profile_, browser);
-  watch_ = std::make_unique<RendererWatch>(*page_, limits_);
+  silenceWatch_ = std::make_unique<RendererSilenceWatch>(*page_, limits_.longestSilence);
+  usageWatch_ = std::make_unique<RendererUsageWatch>(
+      limits_.memoryCeilingBytes,
+      [silence = silenceWatch_.get()](bool busy, std::chrono::milliseconds scriptTime) {
+        silence->setBusy(busy, scriptTime);
+      });
+  // The engine tells of a new renderer only once it has started it, which may be before the
+  // page is watched: the renderer is looked up again as each load starts and ends.
+  const auto findRenderer = [this] {
+    usageWatch_->setPageRenderer(static_cast<pid_t>(page_->renderProcessPid()));
+  };
+  connect(page_.get(), &QWebEnginePage::renderProcessPidChanged, usageWatch_.get(), findRenderer);
+  connect(page_.get(), &QWebEnginePage::loadStarted, usageWatch_.get(), findRenderer);
+  connect(page_.get(), &QWebEnginePage::loadFinished, usageWatch_.get(), findRenderer);
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
   // The view answers some requests of a page with boxes of its own (a colour chooser, for one),
@@ -72,7 +86,7 @@ void WebEngineView::navigate(const QString& address) {
   }
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.
-  watch_->load([this, url = QUrl(address)] { page_->load(url); });
+  silenceWatch_->load([this, url = QUrl(address)] { page_->load(url); });
 }
 
 bool WebEngineView::eventFilter(QObject* watched, QEvent* event) {

@@ -22,7 +22,8 @@ class QWidget;
 namespace morvane {
 
 class PanelWebPage;
-class RendererWatch;
+class RendererSilenceWatch;
+class RendererUsageWatch;
 class ShellOpen;
 
 class WebEngineView final : public QObject, public WebView {
@@ -48,8 +49,10 @@ class WebEngineView final : public QObject, public WebView {
   // The engine wants a profile to outlive its pages, and a page to outlive its view.
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<PanelWebPage> page_;
-  std::unique_ptr<RendererWatch> watch_;  // watches page_, so goes before it
-  QPointer<QWebEngineView> view_;         // the placeholder owns it and may delete it first
+  // They watch page_, so go before it.
+  std::unique_ptr<RendererSilenceWatch> silenceWatch_;
+  std::unique_ptr<RendererUsageWatch> usageWatch_;
+  QPointer<QWebEngineView> view_;  // the placeholder owns it and may delete it first
   QString heldAddress_;
   RendererLimits limits_;
 };

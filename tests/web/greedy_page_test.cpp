@@ -67,7 +67,13 @@ bool processHolds(qint64 pid) {
   return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
 }
 
-enum class Then { Nothing, NextRequest };
+enum class Then {
+  Nothing,
+  NextRequest,
+  // Once the page is ended: the next request, then the page again and, once it is ended again,
+  // another request. Each must show its page.
+  NextRequestsOnceEnded,
+};
 
 struct GreedyCase {
   const char* name;
@@ -112,6 +118,19 @@ TEST_P(GreedyPage, IsEndedOnlyWhenItTakesTheMachine) {
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000)) << "the renderer was never ended";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processHolds(renderer); }, 60000))
         << "the ended renderer still holds its memory";
+    if (page.then == Then::NextRequestsOnceEnded) {
+      for (int round = 0; round < 2; ++round) {
+        web.navigate(server.site() + QStringLiteral("/next"));
+        ASSERT_EQ(server.waitForTarget("/tell?next"), "/tell?next")
+            << "no page shows after the end, round " << round;
+        if (round == 0) {
+          ended.clear();
+          web.navigate(server.site() + QStringLiteral("/page"));
+          ASSERT_EQ(server.waitForTarget("/tell?ready"), "/tell?ready");
+          ASSERT_TRUE(ended.wait(60000)) << "the page was not ended a second time";
+        }
+      }
+    }
   } else {
     // Three times the longest silence, answering all along.
     QTest::qWait(static_cast<int>(page.limits.longestSilence.count() * 3));
@@ -147,12 +166,48 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         GreedyCase{
             "PageOverTheCeilingEnded", kEatsMemory, {kLoweredCeiling, 3s}, Then::Nothing, true},
+        // The engine's own processes outlive the page's: a renderer starts for the next page.
+        GreedyCase{"PageOverTheCeilingEndedThenTheNextRequestsShow",
+                   kEatsMemory,
+                   {kLoweredCeiling, 3s},
+                   Then::NextRequestsOnceEnded,
+                   true},
         GreedyCase{"AnimatedPageThatStillAnswersLeftAlone",
                    kAnimates,
                    {kLoweredCeiling, 2s},
                    Then::Nothing,
                    false}),
     [](const ::testing::TestParamInfo<GreedyCase>& info) { return std::string(info.param.name); });
+
+// A page whose script holds the renderer for 3 s while it loads, as an ordinary page may on a
+// slow or busy machine, with the limits the program has.
+class SlowPage : public ::testing::Test, protected PanelInWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(showWithView());
+    server.setPage("/first", "<script>fetch('/tell?first')</script>");
+    server.setPage("/slow", R"(<!doctype html><html><body><p>Slow</p><script>
+const start = performance.now();
+while (performance.now() - start < 3000) {}
+fetch('/tell?slow-ran');
+</script></body></html>)");
+  }
+
+  LoopbackWebServer server;
+};
+
+TEST_F(SlowPage, NextAddressHeldUpByItsOwnScriptIsShownOnceAndNotEnded) {
+  web.navigate(server.site() + QStringLiteral("/first"));
+  ASSERT_EQ(server.waitForTarget("/tell?first"), "/tell?first");
+  QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+
+  web.navigate(server.site() + QStringLiteral("/slow"));
+  ASSERT_EQ(server.waitForTarget("/tell?slow-ran"), "/tell?slow-ran");
+  QTest::qWait(3000);  // for a load run again to have reached the server
+  EXPECT_TRUE(ended.isEmpty()) << "the slow page's renderer was ended";
+  EXPECT_EQ(server.targets().count("/slow"), 1) << "the slow page was asked for again";
+  EXPECT_EQ(server.targets().count("/tell?slow-ran"), 0) << "the slow page ran twice";
+}
 
 }  // namespace
 }  // namespace morvane::testing

@@ -1,0 +1,159 @@
+// The readings come from the system's counters, which see typed arrays, images and canvases as
+// well as the script heap, and cost the same however big the renderer is.
+#include "platform/renderer_usage_watch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "platform/renderer_processes.h"
+
+namespace morvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Far below the ceiling a reading every four seconds is enough: a renderer is taken to grow by at
+// most a quarter of a GiB a second, and is read again before it could reach the ceiling at that
+// pace, or at its own if it grows faster. Near the ceiling, and while a renderer grows fast,
+// readings come every 100 ms, and one that would pass the ceiling by the next is ended now. Each
+// reading wakes the machine: an idle game should not.
+constexpr auto kLongestPeriod = 4s;
+constexpr auto kShortestPeriod = 100ms;
+constexpr double kAssumedGrowthPerSecond = 256.0 * (1 << 20);
+// A renderer that works can grow: it is read at least this often.
+constexpr auto kLongestPeriodWhileBusy = 500ms;
+// Working a quarter of a core or more, the renderer may be in a script that never yields. A page
+// at rest uses next to none.
+constexpr double kBusyShare = 0.25;
+
+struct Reading {
+  std::int64_t bytesHeld = 0;
+  std::int64_t processorTicks = 0;
+  std::int64_t pageScriptTicks = 0;  // on the page renderer's main thread
+  Clock::time_point at;
+};
+
+}  // namespace
+
+RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChanged busyChanged) {
+  readings_.start([shared = shared_, ceiling = memoryCeilingBytes,
+                   busyChanged = std::move(busyChanged)](const BackgroundWork::Post& post) {
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    pid_t pageRenderer = 0;
+    std::optional<ZygoteRenderers> zygote;
+    std::optional<Reading> before;
+    bool busy = false;
+    const auto tellBusy = [&](bool now, std::chrono::milliseconds scriptTime) {
+      if (now != busy) {
+        busy = now;
+        post([busyChanged, now, scriptTime] { busyChanged(now, scriptTime); });
+      }
+    };
+    Clock::duration period = kLongestPeriod;
+    for (;;) {
+      pid_t page = 0;
+      {
+        std::unique_lock lock(shared->mutex);
+        shared->wake.wait_for(lock, period, [&] { return shared->stop || shared->readNow; });
+        if (shared->stop) {
+          return;
+        }
+        shared->readNow = false;
+        page = shared->pageRenderer;
+      }
+      period = kLongestPeriod;
+      // The zygote outlives the page's renderers, and is found again from each new one.
+      if (page != pageRenderer) {
+        if (const std::optional<pid_t> found = zygoteOf(page)) {
+          pageRenderer = page;
+          if (!zygote || zygote->zygote() != *found) {
+            zygote.emplace(*found);
+          }
+        }
+      }
+      if (!zygote) {
+        continue;
+      }
+      const std::vector<RendererProcess>& renderers = zygote->read();
+      Reading now{0, 0, 0, Clock::now()};
+      for (const RendererProcess& renderer : renderers) {
+        now.processorTicks += renderer.processorTicks;
+        if (renderer.process.pid() == pageRenderer) {
+          now.pageScriptTicks = renderer.mainThreadTicks;
+        }
+      }
+      // A renderer that ended or started since takes its counters with it, or brings its own: its
+      // first reading sets no pace. Renderers that have not worked since cannot have grown, and
+      // their memory is not read again.
+      const bool sameRenderers = before && now.processorTicks >= before->processorTicks;
+      double growthPerSecond = 0;
+      bool working = false;
+      std::chrono::milliseconds scriptTime{0};
+      if (sameRenderers && now.processorTicks == before->processorTicks) {
+        now.bytesHeld = before->bytesHeld;
+      } else {
+        for (const RendererProcess& renderer : renderers) {
+          now.bytesHeld += bytesHeld(renderer);
+        }
+      }
+      if (sameRenderers) {
+        const double seconds = std::chrono::duration<double>(now.at - before->at).count();
+        growthPerSecond =
+            static_cast<double>(std::max<std::int64_t>(now.bytesHeld - before->bytesHeld, 0)) /
+            seconds;
+        working = static_cast<double>(now.processorTicks - before->processorTicks) /
+                      ticksPerSecond / seconds >=
+                  kBusyShare;
+        // At most the time since the last reading: the main thread runs on one core at a time.
+        scriptTime = std::chrono::milliseconds(static_cast<std::int64_t>(
+            std::clamp(
+                static_cast<double>(now.pageScriptTicks - before->pageScriptTicks) / ticksPerSecond,
+                0.0, seconds) *
+            1000));
+      }
+      before = renderers.empty() ? std::nullopt : std::optional<Reading>(now);
+      tellBusy(working, scriptTime);
+
+      const double heldByShortestPeriod =
+          static_cast<double>(now.bytesHeld) +
+          growthPerSecond * std::chrono::duration<double>(kShortestPeriod).count();
+      // A page's frames may run in renderers of their own; the page is ended whole.
+      if (heldByShortestPeriod > static_cast<double>(ceiling)) {
+        for (const RendererProcess& renderer : renderers) {
+          renderer.process.end();
+        }
+        before.reset();
+        tellBusy(false, {});
+        period = kShortestPeriod;
+        continue;
+      }
+      const double secondsToCeiling = static_cast<double>(ceiling - now.bytesHeld) /
+                                      std::max(growthPerSecond, kAssumedGrowthPerSecond);
+      period = std::clamp<Clock::duration>(std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(secondsToCeiling)),
+                                           kShortestPeriod,
+                                           working ? kLongestPeriodWhileBusy : kLongestPeriod);
+    }
+  });
+}
+
+RendererUsageWatch::~RendererUsageWatch() {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->stop = true;
+  shared_->wake.notify_one();
+}
+
+void RendererUsageWatch::setPageRenderer(pid_t renderer) {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->pageRenderer = renderer;
+  shared_->readNow = true;
+  shared_->wake.notify_one();
+}
+
+}  // namespace morvane

@@ -1,0 +1,49 @@
+// Reads the memory and processor time of the panel's renderers on a thread of its own, below the
+// window's priority. Renderers that hold more than the ceiling together are ended there and then;
+// whether they work or idle goes to the window's thread, which asks a working renderer whether it
+// still answers. Memory is read seldom while it is far below the ceiling, more often as it nears
+// it, so that an idle game costs next to nothing.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QObject>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/background_work.h"
+
+namespace morvane {
+
+class RendererUsageWatch final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `busyChanged` runs on the window's thread whenever the renderers start or stop working, with
+  // the time the page's scripts ran since the reading before.
+  using BusyChanged = std::function<void(bool busy, std::chrono::milliseconds scriptTime)>;
+  RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChanged busyChanged);
+  ~RendererUsageWatch() override;
+
+  // The page's own renderer, as the engine names it; 0 while it has none. The renderers read are
+  // those forked beside it. Told as a load starts and ends, when the page is likely to grow: the
+  // renderers are read at once.
+  void setPageRenderer(pid_t renderer);
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    bool readNow = false;
+    pid_t pageRenderer = 0;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  BackgroundWork readings_{*this};
+};
+
+}  // namespace morvane
