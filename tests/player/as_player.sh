@@ -2,15 +2,57 @@
 # Runs a test program as a player runs the game: as an ordinary user with a home of its own. As
 # root the web engine turns its sandbox off, and its processes form another tree than a player's;
 # the tests of the engine are run a second time this way when the tests run as root.
-#   as_player.sh PROGRAM [ARGUMENTS...]
+#   as_player.sh TREE PROGRAM [ARGUMENTS...]
+# TREE is the folder that holds everything the program uses (the checkout, with its build inside).
 # Not root already: the program runs as it is. The test environment's Qt, sanitizer and display
 # variables go through; everything else of root's environment stays behind.
 set -euo pipefail
+tree=$1
+shift
 if [ "$(id -u)" -ne 0 ]; then
   exec "$@"
 fi
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+
+# A checkout may lie below a folder closed to other users (root's home, say). The program then runs
+# in a mount namespace of its own, in which each closed folder on the way down to the tree is
+# covered by an open one that holds only the next step down; the folders themselves are untouched,
+# and the cover goes with the namespace.
+if ! "${as_nobody[@]}" test -x "$tree" && [ -z "${MORVANE_AS_PLAYER_COVERED:-}" ]; then
+  MORVANE_AS_PLAYER_COVERED=1 exec unshare --mount --propagation private "$0" "$tree" "$@"
+fi
+held=()
+if [ -n "${MORVANE_AS_PLAYER_COVERED:-}" ]; then
+  path=
+  rest=${tree#/}
+  while [ -n "$rest" ]; do
+    step=${rest%%/*}
+    rest=${rest#"$step"}
+    rest=${rest#/}
+    path=$path/$step
+    if [ -n "$rest" ] && ! "${as_nobody[@]}" test -x "$path"; then
+      hold=$(mktemp -d /tmp/morvane-held-XXXXXX)
+      held+=("$hold")
+      mount --bind "$path" "$hold"
+      mount -t tmpfs -o mode=755 tmpfs "$path"
+      next=${rest%%/*}
+      mkdir "$path/$next"
+      mount --bind "$hold/$next" "$path/$next"
+    fi
+  done
+fi
+
 home=$(mktemp -d /tmp/morvane-player-XXXXXX)
-trap 'rm -rf "$home"' EXIT
+cleanup() {
+  rm -rf "$home"
+  # Unmounted before they go: each held folder is a way into the real tree. rmdir removes empty
+  # folders only.
+  for hold in "${held[@]}"; do
+    umount -l "$hold" 2>/dev/null || true
+    rmdir "$hold" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
 mkdir -m 700 "$home/runtime"
 chown -R nobody:nogroup "$home"
 variables=(HOME="$home" XDG_RUNTIME_DIR="$home/runtime" PATH=/usr/local/bin:/usr/bin:/bin
@@ -20,9 +62,8 @@ for name in QT_QPA_PLATFORM DISPLAY ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
     variables+=("$name=${!name}")
   fi
 done
-as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
 if ! "${as_nobody[@]}" test -x "$1"; then
-  echo "as_player.sh: nobody cannot run $1: the folders above the build must be open to all users"
+  echo "as_player.sh: nobody cannot run $1: $tree or a folder in it is closed to other users"
   exit 1
 fi
 status=0
