@@ -28,7 +28,9 @@ TITLE = "Morvane - https://www.morvane.example"
 ORCA_SPEAKS_WITHIN = 60
 # A button: "push button" to Orca 43, "button" to Orca 48.
 BUTTON = r"(?:push )?button"
-# Orca has done with a key once it has handled the key's release.
+# Orca has taken in a key once it has handled its press, and let go of it once it has handled its
+# release.
+KEY_TAKEN_IN = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_PRESSED_EVENT")
 KEY_LET_GO = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT")
 # Runs Orca as /usr/bin/orca does, but with its debug file written a line at a time.
 ORCA_LINE_BY_LINE = """
@@ -109,10 +111,12 @@ def new_name(name):
 
 
 class OrcaLog:
-    # Orca's debug file as it grows, read once: what Orca said, and how many keys it let go of.
+    # Orca's debug file as it grows, read once: what Orca said, and how many keys it took in and
+    # let go of.
     def __init__(self, path):
         self.path = path
         self.spoken = []
+        self.keys_taken_in = 0
         self.keys_let_go = 0
         self._read_to = 0
         self._partial = b""
@@ -130,6 +134,8 @@ class OrcaLog:
             found = re.search(r"SPEECH OUTPUT: '(.*?)' ?\{", line)
             if found:
                 self.spoken.append(found.group(1))
+            elif KEY_TAKEN_IN.match(line):
+                self.keys_taken_in += 1
             elif KEY_LET_GO.match(line):
                 self.keys_let_go += 1
         return self
@@ -214,22 +220,26 @@ class OrcaHearsAWholeGame(unittest.TestCase):
         # Every line Orca sent to the speech server so far, in order.
         return self.log.update().spoken
 
-    def key(self, *keys, says, then=None, modifier=None, opens_a_box=False):
+    def key(self, *keys, says, then=None, modifier=None, box_opens_or_closes=False):
         # Sends the keys, with Orca's modifier held if given, and waits until Orca has let go of
         # every one of them, the focus answers `then` and Orca has said something that matches
-        # `says`; gives that line's index. A key that opens a modal box may never be let go of:
-        # Qt drops a key's release meant for the window that the box has just blocked.
+        # `says`; gives that line's index. A key that opens or closes a modal box may never be let
+        # go of: Qt drops a key's release meant for a window that the box has just blocked, or
+        # that has just closed. Orca has then had all of it once it has taken in its press.
         before = len(self.speech())
-        let_go = self.log.keys_let_go + sum(len(key.split("+")) for key in keys)
+        count = sum(len(key.split("+")) for key in keys) + (modifier is not None)
         sequence = ["key", "--delay", "150", *keys]
         if modifier is not None:
             sequence = ["keydown", modifier, *sequence, "keyup", modifier]
-            let_go += 1
+        if box_opens_or_closes:
+            expected = self.log.keys_taken_in + count
+            handled = lambda: self.log.update().keys_taken_in >= expected
+        else:
+            expected = self.log.keys_let_go + count
+            handled = lambda: self.log.update().keys_let_go >= expected
         subprocess.run(["xdotool", *sequence], env=self.environment, check=True, timeout=30)
         what = f"after {' '.join(keys)}"
-        if not opens_a_box:
-            wait_until(lambda: self.log.update().keys_let_go >= let_go, ORCA_SPEAKS_WITHIN,
-                       f"{what} Orca did not let go of every key")
+        wait_until(handled, ORCA_SPEAKS_WITHIN, f"{what} Orca did not have every key")
         if then is not None:
             wait_until(lambda: then(self.focused() or ""), 30,
                        f"{what} the focus on {self.focused()!r} is not the one")
@@ -342,11 +352,11 @@ class OrcaHearsAWholeGame(unittest.TestCase):
         self.key("Left", then=lambda name: name == "Tile 14, row 3, column 4",
                  says=new_name("Tile 14, row 3, column 4"))
         # The finished box: its title, its message, and the button that holds the focus.
-        finished = self.key("Up", says=r"You Finished\.?", opens_a_box=True)
+        finished = self.key("Up", says=r"You Finished\.?", box_opens_or_closes=True)
         self.assertEqual(self.speech()[finished - 1], "alert Morvane.")
         self.said(button("OK"), finished + 1, "as the finished box came up")
         self.assertTrue(self.message_shown("You Finished"))
-        self.key("Return", says=button("Tile 15, row 3, column 5"))
+        self.key("Return", says=button("Tile 15, row 3, column 5"), box_opens_or_closes=True)
 
 
 if __name__ == "__main__":
