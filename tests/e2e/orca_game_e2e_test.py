@@ -279,7 +279,14 @@ class OrcaHearsAWholeGame(unittest.TestCase):
         self.assertRegex(self.speech()[scrable - 1], f"^{re.escape(TITLE)} frame\\.?$",
                          "the window opened on something else")
 
-        # Every control of the side panel, with its role, as it takes the focus, and back.
+        # Every control of the side panel, with its role, as it takes the focus, and back. The
+        # drive list reads as the drive it shows once the program has read the drives, after the
+        # web panel's engine has started: before that it reads as "Drives", and its name would
+        # change between the way there and the way back.
+        wait_until(lambda: pyatspi.findDescendant(
+            self.app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_COMBO_BOX and
+            (a.clear_cache() or a.name or "Drives") != "Drives"), ORCA_SPEAKS_WITHIN,
+            "the drive list shows no drive")
         panel = []
         while self.focused() != "Hint?":
             self.assertLess(len(panel), 12, 'Tab never reached "Hint?"')
