@@ -3,16 +3,19 @@
 
 #include <QMessageBox>
 
+#include "platform/message_box_accessible.h"
 #include "platform/x11_window_title.h"
 
 namespace morvane {
 
 void QtMessageBoxes::inform(const QString& text) {
+  readMessageBoxesWithTheirText();
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Morvane"), text, QMessageBox::Ok, parent_);
   box.exec();
 }
 
 bool QtMessageBoxes::confirm(const QString& text) {
+  readMessageBoxesWithTheirText();
   QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok | QMessageBox::Cancel,
                   parent_);
   box.setDefaultButton(QMessageBox::Ok);

@@ -175,6 +175,8 @@ class MorvaneForAScreenReader(unittest.TestCase):
         self.wait_for_name(tile, "Tile 15, row 3, column 5", "the second press")
         box = wait_until(lambda: self.message("You Finished"), 10,
                          'no alert "You Finished" came up')
+        # A reader that takes an alert's words from its own text, as Orca 48 does, finds them.
+        self.assertEqual(fresh(box).queryText().getText(0, -1), "You Finished")
         ok = self.find(box, lambda a: a.name == "OK" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         self.assertIsNotNone(ok, "the alert has no OK button")
         ok_actions = ok.queryAction()

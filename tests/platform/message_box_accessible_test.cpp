@@ -1,0 +1,51 @@
+// A message box as a screen reader reads it: an alert with the box's title as its name and the
+// message as its text, whatever part of the text is asked for.
+#include "platform/message_box_accessible.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QMessageBox>
+
+namespace morvane::testing {
+namespace {
+
+class MessageBoxReading : public ::testing::Test {
+ protected:
+  void SetUp() override { readMessageBoxesWithTheirText(); }
+
+  QMessageBox box_{QMessageBox::NoIcon, QStringLiteral("Morvane"), QStringLiteral("You Finished"),
+                   QMessageBox::Ok};
+};
+
+TEST_F(MessageBoxReading, IsAnAlertNamedByItsTitleWhoseTextIsTheMessage) {
+  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box_);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("Morvane"));
+  QAccessibleTextInterface* text = alert->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), 12);
+  EXPECT_EQ(text->text(0, -1), QStringLiteral("You Finished"));
+  EXPECT_EQ(text->selectionCount(), 0);
+}
+
+TEST_F(MessageBoxReading, GivesAnyPartOfTheMessageAndNothingBeyondIt) {
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box_)->textInterface();
+  ASSERT_NE(text, nullptr);
+  const struct {
+    int start;
+    int end;
+    const char* expected;
+  } cases[] = {
+      {4, 12, "Finished"},     {0, 3, "You"}, {4, -1, "Finished"}, {-5, 3, "You"},
+      {0, 99, "You Finished"}, {12, 12, ""},  {9, 4, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text->text(c.start, c.end), QString::fromLatin1(c.expected))
+        << c.start << ".." << c.end;
+  }
+}
+
+}  // namespace
+}  // namespace morvane::testing
