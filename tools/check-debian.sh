@@ -6,10 +6,10 @@
 #
 # The system is made once with debootstrap and kept, with the packages the test command installs
 # into it, under MORVANE_DEBIAN_CACHE (by default /var/cache/morvane-debian/<release>/system), so
-# later runs on the same machine download nothing and compile little (its compiler cache is kept
-# with it). Each run gets the checkout afresh: the files git tracks and the new ones it does not
-# ignore, as they stand in the work tree, over the build folders of the run before. Run as root
-# (debootstrap and chroot need it).
+# later runs on the same machine download nothing and compile little (its build folders and its
+# compiler cache are kept with it). Each run gets the checkout afresh: the files git tracks and the
+# new ones it does not ignore, as they stand in the work tree, over the build folders of the run
+# before. Run as root (debootstrap and chroot need it).
 #   tools/check-debian.sh <release>                  the test command's ordinary part
 #   tools/check-debian.sh <release> <command> [...]  a command of the checkout's there instead, for
 #                                                    instance build/bench/startup_bench 5
@@ -36,13 +36,15 @@ debian_mount "$system" "$release"
 
 echo "== Debian $(cat "$system/etc/debian_version"), the checkout in /work/morvane"
 mkdir -p "$system/work/morvane"
-# The build folders stay, so that what did not change is not built again.
+# The build folders stay, with their configuration; the files come in as new (tar -m), since a
+# file's time in the work tree may be older than an object built from its earlier content. The
+# compiler cache makes the unchanged ones quick.
 find "$system/work/morvane" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf --one-file-system {} +
 rm -rf --one-file-system "$system/tmp/"*
 chmod 755 "$system" "$system/work"  # the tests' ordinary user passes through
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
   tar --null --files-from=- --ignore-failed-read --create --file=- 2>/dev/null) |
-  tar -x -C "$system/work/morvane"
+  tar -x -m -C "$system/work/morvane"
 
 shift
 command=(/work/morvane/test.sh --here)
