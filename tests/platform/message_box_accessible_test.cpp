@@ -6,20 +6,26 @@
 
 #include <QAccessible>
 #include <QMessageBox>
+#include <memory>
 
 namespace morvane::testing {
 namespace {
 
 class MessageBoxReading : public ::testing::Test {
  protected:
-  void SetUp() override { readMessageBoxesWithTheirText(); }
+  // The reading comes first, as in the program: Qt settles an object's reading the first time it
+  // is asked for, and Qt 6.8 asks as the box is made.
+  void SetUp() override {
+    readMessageBoxesWithTheirText();
+    box_ = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Morvane"),
+                                         QStringLiteral("You Finished"), QMessageBox::Ok);
+  }
 
-  QMessageBox box_{QMessageBox::NoIcon, QStringLiteral("Morvane"), QStringLiteral("You Finished"),
-                   QMessageBox::Ok};
+  std::unique_ptr<QMessageBox> box_;
 };
 
 TEST_F(MessageBoxReading, IsAnAlertNamedByItsTitleWhoseTextIsTheMessage) {
-  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box_);
+  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box_.get());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
   EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("Morvane"));
@@ -31,7 +37,8 @@ TEST_F(MessageBoxReading, IsAnAlertNamedByItsTitleWhoseTextIsTheMessage) {
 }
 
 TEST_F(MessageBoxReading, GivesAnyPartOfTheMessageAndNothingBeyondIt) {
-  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box_)->textInterface();
+  QAccessibleTextInterface* text =
+      QAccessible::queryAccessibleInterface(box_.get())->textInterface();
   ASSERT_NE(text, nullptr);
   const struct {
     int start;
