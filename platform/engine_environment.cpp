@@ -27,6 +27,9 @@ void prepareEngineEnvironment() {
   // the engine still opens a context at its start, and the driver writes its shader cache into
   // the player's home folder.
   qputenv("QT_XCB_GL_INTEGRATION", "none");
+  // Qt 6.8's engine still has its helper processes load the software OpenGL driver, whose shader
+  // cache would go to the player's home folder; the program writes no file but its settings.
+  qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
 
 QProcessEnvironment startingEnvironment() {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -675,6 +676,19 @@ TEST_F(MorvaneWindow, CloseRequestAsksCancelKeepsItOpenOkEndsItCleanly) {
   ASSERT_TRUE(program_.waitForFinished(5000)) << "OK did not end the program within 5 s";
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0);
+
+  // Nothing but the settings is written in the player's home, by the program or the engine's
+  // helpers (a graphics driver's cache, say); the pictures are the test's own.
+  QStringList written;
+  const QString pictures = home_.filePath(QStringLiteral("Pictures/"));
+  QDirIterator files(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    if (const QString file = files.next(); file != settingsFile() && !file.startsWith(pictures)) {
+      written.append(file);
+    }
+  }
+  EXPECT_TRUE(written.isEmpty()) << "written in the home: "
+                                 << written.join(QLatin1String(", ")).toStdString();
 
   std::vector<qint64> left;
   waitUntil(
