@@ -100,8 +100,11 @@ double median(std::vector<double> values) {
 int bench(int files, int folders, int runs) {
   QTemporaryDir big;
   for (int i = 0; i < files; ++i) {
-    QFile(big.filePath(QStringLiteral("Picture %1.bmp").arg(i, 6, 10, QLatin1Char('0'))))
-        .open(QIODevice::WriteOnly);
+    QFile picture(big.filePath(QStringLiteral("Picture %1.bmp").arg(i, 6, 10, QLatin1Char('0'))));
+    if (!picture.open(QIODevice::WriteOnly)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(picture.fileName()));
+      return 1;
+    }
   }
   for (int i = 0; i < folders; ++i) {
     QDir(big.path()).mkdir(QStringLiteral("album %1").arg(i, 4, 10, QLatin1Char('0')));

@@ -216,7 +216,7 @@ TEST_F(PictureChooserTest, AFolderLeftBeforeItWasReadNeverShows) {
   const QDir first(folder.dir.path());
   fillFolder(first, 600, 0);
   QTemporaryDir second;
-  QFile(second.filePath("only.bmp")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile(second.filePath("only.bmp")).open(QIODevice::WriteOnly));
 
   lists().openFolder(first.path());
   lists().openFolder(second.path());
@@ -234,7 +234,7 @@ TEST_F(PictureChooserTest, AFolderThatChangesWhileReadShowsNothingTwiceAndNothin
   lists().openFolder(dir.path());
   for (int i = 0; i < 300; ++i) {
     QFile::remove(dir.filePath(before[i * 4]));
-    QFile(dir.filePath(QStringLiteral("new%1.bmp").arg(i))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("new%1.bmp").arg(i))).open(QIODevice::WriteOnly));
   }
   waitForLists();
 
@@ -349,7 +349,7 @@ TEST_F(PictureChooserTest, AVolumeThatNeverAnswersHoldsNeitherTheWindowNorThePla
   form->moves().tileClick(19);
   EXPECT_NE(form->controls().board.blank().pos(), blank);
   QTemporaryDir other;
-  QFile(other.filePath("x.bmp")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile(other.filePath("x.bmp")).open(QIODevice::WriteOnly));
   open(other.path());
   EXPECT_EQ(form->controls().File1->item(0)->text(), "x.bmp");
   EXPECT_EQ(form->controls().Drive1->count(), 0);
@@ -509,7 +509,9 @@ const BadFile kBadFiles[] = {
        picture.fill(Qt::green);
        picture.save(t.path("whole.png"));
        QFile file(t.path("whole.png"));
-       file.open(QIODevice::ReadOnly);
+       if (!file.open(QIODevice::ReadOnly)) {
+         return QString();
+       }
        return t.writeFile("cut.png", file.readAll().left(60));
      },
      "The picture \"%1\" is damaged or cut short and could not be read."},
