@@ -33,6 +33,14 @@ QString MessageBoxAccessible::message() const {
   return static_cast<const QMessageBox*>(widget())->text();
 }
 
+QString MessageBoxAccessible::text(QAccessible::Text kind) const {
+  if (kind == QAccessible::Name) {
+    const QString title = widget()->windowTitle();
+    return title.isEmpty() ? message() : title;
+  }
+  return QAccessibleWidget::text(kind);
+}
+
 void* MessageBoxAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) {
     return static_cast<QAccessibleTextInterface*>(this);

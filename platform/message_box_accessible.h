@@ -20,7 +20,10 @@ class MessageBoxAccessible : public QAccessibleWidget, public QAccessibleTextInt
 
   void* interface_cast(QAccessible::InterfaceType type) override;
 
-  using QAccessibleWidget::text;
+  // Named by its title, as a window is; an untitled box (the exit question) by its message. Qt
+  // reads a box's name from its window title or, since 6.8, from a reading of its own, whose
+  // answer differs between versions; the program says it itself.
+  QString text(QAccessible::Text kind) const override;
   // The message, read only: no caret, no selection, no places on the screen.
   QString text(int startOffset, int endOffset) const override;
   int characterCount() const override;

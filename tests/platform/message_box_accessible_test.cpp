@@ -36,6 +36,18 @@ TEST_F(MessageBoxReading, IsAnAlertNamedByItsTitleWhoseTextIsTheMessage) {
   EXPECT_EQ(text->selectionCount(), 0);
 }
 
+// The exit question has no title: Qt's reading named it by its message, and so does the program's.
+TEST_F(MessageBoxReading, AnUntitledBoxIsNamedByItsMessage) {
+  QMessageBox question(QMessageBox::NoIcon, QString(), QStringLiteral("Would you like to Exit?"),
+                       QMessageBox::Ok | QMessageBox::Cancel);
+  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&question);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("Would you like to Exit?"));
+  ASSERT_NE(alert->textInterface(), nullptr);
+  EXPECT_EQ(alert->textInterface()->text(0, -1), QStringLiteral("Would you like to Exit?"));
+}
+
 TEST_F(MessageBoxReading, GivesAnyPartOfTheMessageAndNothingBeyondIt) {
   QAccessibleTextInterface* text =
       QAccessible::queryAccessibleInterface(box_.get())->textInterface();
