@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+#include <QWebEngineDesktopMediaRequest>
+#endif
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
@@ -90,6 +93,12 @@ void PanelWebPage::refuseEverythingAsked() {
   connect(this, &QWebEnginePage::certificateError, this,
           [](QWebEngineCertificateError error) { error.rejectCertificate(); });
   rejectEach(*this, &QWebEnginePage::fullScreenRequested);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+  // Since Qt 6.7 the engine may ask which screen or window to capture after (or, on newer
+  // engines, instead of) the permission: no source is ever chosen.
+  connect(this, &QWebEnginePage::desktopMediaRequested, this,
+          [](const QWebEngineDesktopMediaRequest& request) { request.cancel(); });
+#endif
   rejectEach(*this, &QWebEnginePage::registerProtocolHandlerRequested);
   rejectEach(*this, &QWebEnginePage::fileSystemAccessRequested);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)

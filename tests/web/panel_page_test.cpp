@@ -181,6 +181,14 @@ TEST_P(HostilePage, ReachesTheBrowserSeamOnlyThroughThePlayersWebLinks) {
 const std::string kAnnounceResults = R"(
 function report(name, promise) {
   promise.then(v => tell(name + '=' + v), e => tell(name + '=' + e.name));
+}
+// A capture is refused as denied (NotAllowedError) where the engine asks for the permission first,
+// as aborted (AbortError) where it asks which source to capture and none is chosen: both mean that
+// nothing is captured and nobody is asked.
+function reportCapture(promise) {
+  promise.then(stream => { stream.getTracks().forEach(t => t.stop()); tell('screen=captured'); },
+               e => tell('screen=' + (['NotAllowedError', 'AbortError'].includes(e.name)
+                                          ? 'refused' : e.name)));
 })";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,13 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "document.getElementById('target').onclick = () => {"
                      " report('notifications', Notification.requestPermission());"
                      " report('fullscreen', document.documentElement.requestFullscreen());"
-                     " report('screen', navigator.mediaDevices.getDisplayMedia({video: true}));"
+                     " reportCapture(navigator.mediaDevices.getDisplayMedia({video: true}));"
                      " report('clipboard', navigator.clipboard.readText());"
                      " navigator.geolocation.getCurrentPosition("
                      "   () => tell('location=granted'), e => tell('location=' + e.code)); };",
                  Press::Click,
                  {},
-                 {"notifications=denied", "fullscreen=TypeError", "screen=NotAllowedError",
+                 {"notifications=denied", "fullscreen=TypeError", "screen=refused",
                   "clipboard=NotAllowedError", "location=1"}}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 

@@ -113,10 +113,10 @@ for launch in "$launches"/launch.*; do
   fi
 done
 [ "$(ls "$launches" | wc -l)" -eq 2 ] || fail "desktop programs started: $(ls "$launches" | wc -l), not 2"
-for refused in fullscreen-refused notifications-denied location-1 screen-NotAllowedError; do
+for refused in fullscreen-refused notifications-denied location-1 screen-refused; do
   waitFor 100 told "$refused" || fail "the page was not told $refused"
 done
-if grep -q 'GET /tell?chosen \|location-granted' "$requests"; then
-  fail "the page got a file or a location"
+if grep -q 'GET /tell?chosen \|location-granted\|screen-captured' "$requests"; then
+  fail "the page got a file, a location or a capture of the screen"
 fi
 [ "$failures" -eq 0 ] && echo "PASSED" || { echo "requests:"; cat "$requests"; exit 1; }
