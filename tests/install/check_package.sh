@@ -43,11 +43,14 @@ done
 # dpkg-shlibdeps read the plugin too: Qt WebEngine is there though the program never links it.
 depends=$(dpkg-deb -f "$package" Depends)
 # The fonts the window is laid out for and the desktop's opener are named besides.
-for library in libqt6widgets6 libsodium23 libqt6webenginewidgets6 libqt6webenginecore6 \
+for library in libqt6widgets6 libqt6webenginewidgets6 libqt6webenginecore6 \
   fonts-liberation2 fonts-dejavu-core xdg-utils; do
   [[ ", $depends," =~ ,\ $library[\ ,] ]] ||
     { echo "Depends lacks $library: $depends"; exit 1; }
 done
+# The hashing library is linked in: its package is named after its soname, which differs between
+# releases (libsodium23, libsodium26), and the package installs on each.
+[[ ! $depends =~ libsodium ]] || { echo "Depends names a libsodium of one release: $depends"; exit 1; }
 [ "$(dpkg-deb -f "$package" Recommends)" = qt6-wayland ] ||
   { echo "Recommends is not qt6-wayland: $(dpkg-deb -f "$package" Recommends)"; exit 1; }
 # The plugin is the program's own: nothing for ldconfig, and no script to run on install.
