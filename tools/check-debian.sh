@@ -10,17 +10,26 @@
 # compiler cache are kept with it). Each run gets the checkout afresh: the files git tracks and the
 # new ones it does not ignore, as they stand in the work tree, over the build folders of the run
 # before. Run as root (debootstrap and chroot need it).
-#   tools/check-debian.sh <release>                  the test command's ordinary part
+#   tools/check-debian.sh <release>                  the test command's ordinary part, compiled
+#                                                    file by file
+#   tools/check-debian.sh --batches <release>        the same, compiled in batches
 #   tools/check-debian.sh <release> <command> [...]  a command of the checkout's there instead, for
 #                                                    instance build/bench/startup_bench 5
+# The releases: bookworm (Debian 12), trixie (Debian 13) and forky (testing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-release=${1:?usage: check-debian.sh <release> [command...]}
+arguments=("$@")
+here=(/work/morvane/test.sh --here)
+if [ "${1:-}" = --batches ]; then
+  here+=(batches)
+  shift
+fi
+release=${1:?usage: check-debian.sh [--batches] <release> [command...]}
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 1; }
 # shellcheck source=tools/debian-system.sh
 . "$root/tools/debian-system.sh"
 debian_system_tools
-debian_own_mounts "$@"
+debian_own_mounts "${arguments[@]}"
 
 base=$(debian_base_system "$release")
 system=$debian_cache/$release/system
@@ -47,7 +56,7 @@ chmod 755 "$system" "$system/work"  # the tests' ordinary user passes through
   tar -x -m -C "$system/work/morvane"
 
 shift
-command=(/work/morvane/test.sh --here)
+command=("${here[@]}")
 if [ $# -gt 0 ]; then
   command=("$@")
 fi

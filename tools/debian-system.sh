@@ -40,13 +40,33 @@ debian_base_system() {
   if [ ! -e "$base/.made" ]; then
     rm -rf --one-file-system "$base"
     echo "== debootstrap --variant=minbase $release (kept in $base)" >&2
+    # An older debootstrap has no script for a release named after it was made: the one for
+    # unstable serves every release since.
+    local script=/usr/share/debootstrap/scripts/$release
+    [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
     debootstrap --cache-dir="$debian_cache/$release/debs" --variant=minbase "$release" "$base" \
-      "$debian_mirror" >"$debian_cache/$release/debootstrap.log" 2>&1 ||
+      "$debian_mirror" "$script" >"$debian_cache/$release/debootstrap.log" 2>&1 ||
       { tail -20 "$debian_cache/$release/debootstrap.log" >&2; return 1; }
+    debian_allow_testing_snapshot "$base"
+    # A system made for a check is thrown away, not recovered after a crash: dpkg need not wait
+    # for each file to reach the disk.
+    echo force-unsafe-io >"$base/etc/dpkg/dpkg.cfg.d/morvane-unsafe-io"
     touch "$base/.made"
   fi
   flock -u "$debian_lock"
   echo "$base"
+}
+
+# The archive's copy of testing may be a snapshot whose Release file is past its Valid-Until date,
+# which apt refuses. That is the snapshot's age, not a forged archive (the signature is still
+# checked), so the date is let pass for the testing suite alone; stable releases keep the check.
+debian_allow_testing_snapshot() {
+  local base=$1 release_file
+  for release_file in "$base"/var/lib/apt/lists/*_Release; do
+    if grep -qx 'Suite: testing' "$release_file"; then
+      echo 'Acquire::Check-Valid-Until "false";' >"$base/etc/apt/apt.conf.d/80morvane-testing-snapshot"
+    fi
+  done
 }
 
 # Mounts what programs inside need (the kernel's folders, the host's devices and the web engine's
