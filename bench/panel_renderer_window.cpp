@@ -83,7 +83,11 @@ int main(int argc, char* argv[]) {
         argv[0]);
     return 2;
   }
-  morvane::PluginWebView::prepareProcess();
+  morvane::RendererLimits limits;
+  if (argc > 4) {
+    limits.memoryCeilingBytes = QByteArray(argv[4]).toLongLong() << 20;
+  }
+  morvane::PluginWebView::prepareProcess(limits);
   QApplication application(argc, argv);
   const QByteArray work = kWork.value(argv[1]);
   const QByteArray next = nextPage(argv[1]);
@@ -92,10 +96,6 @@ int main(int argc, char* argv[]) {
   QFile report(QString::fromLocal8Bit(argv[3]));
   if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
     return 2;
-  }
-  morvane::RendererLimits limits;
-  if (argc > 4) {
-    limits.memoryCeilingBytes = QByteArray(argv[4]).toLongLong() << 20;
   }
   const auto note = [&](const char* what) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();

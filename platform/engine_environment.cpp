@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace morvane {
@@ -16,8 +17,16 @@ std::optional<QProcessEnvironment>& keptEnvironment() {
 
 }  // namespace
 
-void prepareEngineEnvironment() {
+void prepareEngineEnvironment(std::int64_t scriptHeapBytes) {
   keptEnvironment() = QProcessEnvironment::systemEnvironment();
+  // The engine's own switches, after any given to it already (the last of a kind holds).
+  QByteArray switches = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!switches.isEmpty()) {
+    switches += ' ';
+  }
+  switches += "--js-flags=--max-old-space-size=" +
+              QByteArray::number(std::max<std::int64_t>(scriptHeapBytes >> 20, 1));
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", switches);
   // Chromium refuses to run as root with its sandbox on, so as root (continuous integration runs
   // as root) the engine has to go without it. Every other user keeps the sandbox.
   if (geteuid() == 0) {

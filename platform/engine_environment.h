@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <cstdint>
 
 namespace morvane {
 
-// Keeps the environment as it is, then sets the engine's settings. Call once, before the
-// application object exists, while the program still runs on one thread.
-void prepareEngineEnvironment();
+// Keeps the environment as it is, then sets the engine's settings, the most its pages' script
+// objects may hold among them. Call once, before the application object exists, while the program
+// still runs on one thread.
+void prepareEngineEnvironment(std::int64_t scriptHeapBytes);
 
 // The environment the program was started with, for the programs it starts.
 QProcessEnvironment startingEnvironment();

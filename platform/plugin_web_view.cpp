@@ -28,8 +28,8 @@ PluginWebView::PluginWebView(QStringList pluginFolders, ShellOpen& browser, Rend
 
 PluginWebView::~PluginWebView() = default;
 
-void PluginWebView::prepareProcess() {
-  prepareEngineEnvironment();
+void PluginWebView::prepareProcess(const RendererLimits& limits) {
+  prepareEngineEnvironment(scriptHeapBytes(limits.memoryCeilingBytes));
   // Since Qt 6.8 the engine's library, as it loads, wants a shared OpenGL context and makes one
   // itself when the application has none, ending the process when that happens off the
   // user-interface thread, where the plugin's libraries load. With this attribute the application

@@ -31,9 +31,9 @@ class PluginWebView final : public QObject, public WebView {
   PluginWebView(QStringList pluginFolders, ShellOpen& browser, RendererLimits limits = {});
   ~PluginWebView() override;
 
-  // Settles what Qt and the engine read once, when they start. Call before the application object
-  // exists, while the program still runs on one thread.
-  static void prepareProcess();
+  // Settles what Qt and the engine read once, when they start, for views held to `limits`. Call
+  // before the application object exists, while the program still runs on one thread.
+  static void prepareProcess(const RendererLimits& limits = {});
 
   void navigate(const QString& address) override;
   // Once the engine's view is made, or the plugin is found missing.

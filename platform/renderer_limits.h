@@ -18,4 +18,14 @@ struct RendererLimits {
   std::chrono::milliseconds longestSilence = kRendererLongestSilence;
 };
 
+// The most the page's script objects may hold: a quarter of the ceiling. A page that keeps its
+// main thread busy (an animation) leaves the engine no idle time to collect its garbage, and the
+// script engine of Qt 6.11 then lets that garbage pile up to a limit it takes from the machine's
+// memory: a gigabyte on an ordinary machine, past the ceiling, for a page that holds a few
+// megabytes. Held to this, it collects sooner, and the page's processes stay well below the
+// ceiling; a page whose live objects outgrow it is ended by the engine itself.
+constexpr std::int64_t scriptHeapBytes(std::int64_t memoryCeilingBytes) {
+  return memoryCeilingBytes / 4;
+}
+
 }  // namespace morvane

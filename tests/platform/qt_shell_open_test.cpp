@@ -81,6 +81,8 @@ class RecordingOpener {
 TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
   // The test program sets the engine's settings as the game does.
   ASSERT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), "none");
+  // A quarter of the tests' ceiling of 256 MiB.
+  ASSERT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").endsWith("--js-flags=--max-old-space-size=64"));
   if (geteuid() == 0) {
     ASSERT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
   }
@@ -101,6 +103,7 @@ TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
   EXPECT_TRUE(run.contains("\nPATH=")) << "the opener did not get the program's environment";
   EXPECT_FALSE(run.contains("\nQT_XCB_GL_INTEGRATION=")) << run.data();
   EXPECT_FALSE(run.contains("\nQTWEBENGINE_DISABLE_SANDBOX=")) << run.data();
+  EXPECT_FALSE(run.contains("--max-old-space-size")) << run.data();
 }
 
 TEST(QtShellOpen, AnOpenerTheSystemLacksIsNeverExecuted) {

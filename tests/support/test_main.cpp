@@ -7,13 +7,15 @@
 #include <QTemporaryDir>
 
 #include "platform/plugin_web_view.h"
+#include "support/lowered_limits.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  // Some tests start the web engine, which reads its settings from the process once.
-  morvane::PluginWebView::prepareProcess();
+  // Some tests start the web engine, which reads its settings from the process once: its script
+  // heap is held as for the lowest ceiling a test gives a page.
+  morvane::PluginWebView::prepareProcess({morvane::testing::kLoweredCeiling});
   QApplication app(argc, argv);
   const QTemporaryDir settingsHome;
   if (!settingsHome.isValid()) {

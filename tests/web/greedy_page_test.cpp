@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/lowered_limits.h"
 #include "web/loopback_web_server.h"
 #include "web/panel_in_window.h"
 
@@ -18,8 +19,6 @@ namespace morvane::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::int64_t kLoweredCeiling = std::int64_t{256} << 20;
 
 // tell() asks the server for /tell?what, which is how a page reports. The page says it is drawn,
 // then starts `script` half a second later, once that report is surely on its way.
