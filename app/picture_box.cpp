@@ -59,7 +59,11 @@ void PictureBox::setSpokenName(const QString& name) {
   // silent on the focus changes around the shuffle.
   if (hasFocus()) {
     nameReport_.stop();
-    reportNameChange(*this, name);
+    if (focusArriving_) {
+      reportNameChange(*this, name);
+    } else {
+      reportFocusedNameChange(*this, name);
+    }
   } else {
     nameReport_.start();
   }
@@ -116,6 +120,8 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void PictureBox::focusInEvent(QFocusEvent* event) {
   update();
+  focusArriving_ = true;
+  QTimer::singleShot(0, this, [this] { focusArriving_ = false; });
   QWidget::focusInEvent(event);
 }
 

@@ -54,6 +54,10 @@ class PictureBox : public QWidget {
   QString spokenName_;
   // Reports the name of a box without the focus once it has stood still.
   QTimer nameReport_;
+  // From the focus's arrival to the end of the event that brought it: a reader is about to say
+  // the box with its new name as it takes in the focus, and is told of the change only as of any
+  // box's.
+  bool focusArriving_ = false;
   bool pressed_ = false;
 };
 

@@ -29,4 +29,14 @@ void reportNameChange(QObject& object, const QString& name) {
   bus.send(change);
 }
 
+void reportFocusedNameChange(QObject& object, const QString& name) {
+  reportNameChange(object, name);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  if (QAccessible::isActive()) {
+    QAccessibleAnnouncementEvent announcement(&object, name);
+    QAccessible::updateAccessibility(&announcement);
+  }
+#endif
+}
+
 }  // namespace morvane

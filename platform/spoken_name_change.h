@@ -14,4 +14,10 @@ namespace morvane {
 // Nothing is sent while no assistive technology listens.
 void reportNameChange(QObject& object, const QString& name);
 
+// The same, for the object that holds the focus, whose new name the player must hear. Orca 51
+// keeps quiet about a new name much like the old one (a tile's new place differs from its old one
+// by a digit), so where Qt can (6.8 and later) the new name is also announced, which readers speak
+// as it is; Orca 48 may then say it twice.
+void reportFocusedNameChange(QObject& object, const QString& name);
+
 }  // namespace morvane

@@ -11,7 +11,7 @@
 # answer only a tenth of a second, after which its late answers are matched to the keys that follow
 # them, so that a key sent while Orca still weighs the one before may be taken for Orca's and lost.
 #
-# Orca 43 and Orca 48 word things apart: the test matches what is meant in either's words.
+# Orca 43, Orca 48 and Orca 51 word things apart: the test matches what is meant in each one's words.
 import os
 import re
 import shutil
@@ -102,12 +102,13 @@ def not_echo(key):
 
 
 def button(name):
-    return re.escape(name) + f" {BUTTON}\\."
+    # Orca 51 ends it with no full stop.
+    return re.escape(name) + f" {BUTTON}\\.?"
 
 
 def new_name(name):
-    # The focused button's new name: Orca 43 says the name alone, Orca 48 the button again.
-    return re.escape(name) + f"(?: {BUTTON}\\.)?"
+    # The focused button's new name: Orca 43 says the name alone, Orca 48 and 51 the button again.
+    return re.escape(name) + f"(?: {BUTTON}\\.?)?"
 
 
 class OrcaLog:
@@ -275,8 +276,9 @@ class OrcaHearsAWholeGame(unittest.TestCase):
     def play(self):
         # The window opens on "Scrable", and Orca says nothing else.
         scrable = self.said(button("Scrable"), 0, "as the window opened")
-        # The window's name and role: Orca 48 ends it with no full stop.
-        self.assertRegex(self.speech()[scrable - 1], f"^{re.escape(TITLE)} frame\\.?$",
+        # The window's name and role: Orca 48 ends it with no full stop, Orca 51 says the name
+        # alone.
+        self.assertRegex(self.speech()[scrable - 1], f"^{re.escape(TITLE)}(?: frame)?\\.?$",
                          "the window opened on something else")
 
         # Every control of the side panel, with its role, as it takes the focus, and back. The
@@ -297,7 +299,7 @@ class OrcaHearsAWholeGame(unittest.TestCase):
                             f'"{panel[-1]}" was not said')
         for name in reversed(["Scrable"] + panel[:-1]):
             self.key("shift+Tab", then=lambda focused: focused == name,
-                     says=re.escape(name) + r"(\.| .*)")
+                     says=re.escape(name) + r"(\.| .*)?")
         # To the board, away and back.
         self.key("shift+Tab", then=lambda name: name.startswith("Tile "),
                  says=button("Tile 1, row 1, column 1"))
@@ -336,7 +338,9 @@ class OrcaHearsAWholeGame(unittest.TestCase):
                 break
             last = self.focused()
             self.key("Tab", then=lambda name: name != last, says=not_echo("tab"))
-        self.assertIn("Password password text.", self.speech()[-3:])
+        self.assertTrue(any(re.fullmatch(r"Password password text\.?", line)
+                            for line in self.speech()[-3:]),
+                        f'"Password password text" was not said: {self.speech()[-3:]}')
         self.key("Tab", then=lambda name: name == "OK", says=button("OK"))
         self.key("space", then=lambda name: name != "OK", says=echo("space"))
         # The board, from wherever the focus went.
@@ -360,7 +364,7 @@ class OrcaHearsAWholeGame(unittest.TestCase):
                  says=new_name("Tile 14, row 3, column 4"))
         # The finished box: its title, its message, and the button that holds the focus.
         finished = self.key("Up", says=r"You Finished\.?", box_opens_or_closes=True)
-        self.assertEqual(self.speech()[finished - 1], "alert Morvane.")
+        self.assertRegex(self.speech()[finished - 1], r"^alert Morvane\.?$")
         self.said(button("OK"), finished + 1, "as the finished box came up")
         self.assertTrue(self.message_shown("You Finished"))
         self.key("Return", says=button("Tile 15, row 3, column 5"), box_opens_or_closes=True)
