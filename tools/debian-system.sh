@@ -50,7 +50,7 @@ debian_base_system() {
     debian_allow_testing_snapshot "$base"
     # A system made for a check is thrown away, not recovered after a crash: dpkg need not wait
     # for each file to reach the disk.
-    echo force-unsafe-io >"$base/etc/dpkg/dpkg.cfg.d/morvane-unsafe-io"
+    echo force-unsafe-io >"$base/etc/dpkg/dpkg.cfg.d/throwaway-system-unsafe-io"
     touch "$base/.made"
   fi
   flock -u "$debian_lock"
@@ -64,7 +64,7 @@ debian_allow_testing_snapshot() {
   local base=$1 release_file
   for release_file in "$base"/var/lib/apt/lists/*_Release; do
     if grep -qx 'Suite: testing' "$release_file"; then
-      echo 'Acquire::Check-Valid-Until "false";' >"$base/etc/apt/apt.conf.d/80morvane-testing-snapshot"
+      echo 'Acquire::Check-Valid-Until "false";' >"$base/etc/apt/apt.conf.d/80testing-snapshot-valid-until"
     fi
   done
 }
