@@ -117,11 +117,15 @@ void PanelWebPage::openNewWindowInBrowser(QWebEngineNewWindowRequest& request) {
   }
 }
 
-bool PanelWebPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
-                                           bool isMainFrame) {
+bool PanelWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   // Links inside the page navigate inside the panel; the engine asks here also before it hands
   // an address to the desktop, which only the web may reach, and only as a new window.
-  return isWebAddress(url) || (!isMainFrame && isInPageAddress(url));
+  const bool accepted = isWebAddress(url) || (!isMainFrame && isInPageAddress(url));
+  // Only the program loads addresses as if typed; a page cannot.
+  if (accepted && isMainFrame && type == NavigationTypeTyped) {
+    emit navigationStarted(url);
+  }
+  return accepted;
 }
 
 QStringList PanelWebPage::chooseFiles(FileSelectionMode /*mode*/, const QStringList& /*oldFiles*/,

@@ -15,6 +15,11 @@ class PanelWebPage final : public QWebEnginePage {
  public:
   PanelWebPage(QWebEngineProfile& profile, ShellOpen& browser);
 
+ signals:
+  // The engine leaves the current page for `address`, which the program loaded: the old page's
+  // handlers for leaving have run, or were given up on. Its request has not gone out yet.
+  void navigationStarted(const QUrl& address);
+
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,

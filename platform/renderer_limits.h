@@ -13,9 +13,18 @@ inline constexpr std::int64_t kRendererMemoryCeilingBytes = std::int64_t{1} << 3
 // A renderer that has not answered for this long runs a script that never yields, and is ended.
 inline constexpr std::chrono::milliseconds kRendererLongestSilence = std::chrono::seconds(10);
 
+// Pages whose processes together use more than this much processor time within any stretch of
+// kRendererProcessorWindow are ended, whichever of their threads does the work (a worker, an audio
+// thread, a frame of another site): the bound browsers put on heavy advertising frames. An
+// animation or a video keeps a third of a core busy at most, well below it.
+inline constexpr std::chrono::milliseconds kRendererProcessorBudget = std::chrono::seconds(15);
+inline constexpr std::chrono::milliseconds kRendererProcessorWindow = std::chrono::seconds(30);
+
 struct RendererLimits {
   std::int64_t memoryCeilingBytes = kRendererMemoryCeilingBytes;
   std::chrono::milliseconds longestSilence = kRendererLongestSilence;
+  std::chrono::milliseconds processorBudget = kRendererProcessorBudget;
+  std::chrono::milliseconds processorWindow = kRendererProcessorWindow;
 };
 
 // The most the page's script objects may hold: a quarter of the ceiling. A page that keeps its

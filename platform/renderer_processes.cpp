@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,6 +103,55 @@ std::optional<ProcessStatus> statusOf(pid_t pid) {
 std::optional<pid_t> parentOf(pid_t pid) {
   const std::optional<ProcessStatus> status = statusOf(pid);
   return status ? std::optional<pid_t>(status->parent) : std::nullopt;
+}
+
+// The value the engine gives its renderers, at least, in /proc/<pid>/oom_score_adj.
+constexpr int kLowestRendererScore = 300;
+
+std::optional<int> outOfMemoryScore(pid_t pid) {
+  std::array<char, 32> buffer{};
+  const std::string_view text = readStart(pid, "oom_score_adj", buffer);
+  int score = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), score).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return score;
+}
+
+// The times a thread has waited of its own accord, from its status, or -1.
+std::int64_t voluntarySwitches(std::string_view status) {
+  constexpr std::string_view kField = "\nvoluntary_ctxt_switches:";
+  const auto at = status.find(kField);
+  if (at == std::string_view::npos) {
+    return -1;
+  }
+  std::string_view value = status.substr(at + kField.size());
+  value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+  return numberAt(value);
+}
+
+// Brings its processor time and its main thread's waits up to date; false once it has ended.
+// The process's status shows its main thread's own switches, not those of its other threads.
+bool readCounters(RendererProcess& renderer) {
+  std::array<char, 1024> line{};
+  const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line));
+  if (!status) {
+    return false;
+  }
+  const bool firstRead = renderer.mainThreadWaits < 0;
+  renderer.ticksSinceLastRead =
+      firstRead ? status->processorTicks : status->processorTicks - renderer.processorTicks;
+  renderer.processorTicks = status->processorTicks;
+  const std::optional<ProcessStatus> mainThread = parseStatus(renderer.mainThreadStat.read(line));
+  const std::int64_t mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
+  renderer.mainThreadTicksSinceLastRead =
+      firstRead ? mainThreadTicks : mainThreadTicks - renderer.mainThreadTicks;
+  renderer.mainThreadTicks = mainThreadTicks;
+  std::array<char, 4096> statusText{};
+  const std::int64_t waits = voluntarySwitches(renderer.status.read(statusText));
+  renderer.mainThreadWaitedSinceLastRead = firstRead || waits != renderer.mainThreadWaits;
+  renderer.mainThreadWaits = std::max<std::int64_t>(waits, 0);
+  return true;
 }
 
 }  // namespace
@@ -211,9 +262,10 @@ std::string_view ProcessFile::read(std::span<char> buffer) const {
 // that forks cannot have others.
 ZygoteRenderers::ZygoteRenderers(pid_t zygote)
     : zygote_(zygote),
+      zygoteScore_(outOfMemoryScore(zygote).value_or(0)),
       children_(zygote, ("task/" + std::to_string(zygote) + "/children").c_str()) {}
 
-const std::vector<RendererProcess>& ZygoteRenderers::read() {
+const std::vector<RendererProcess>& ZygoteRenderers::read(pid_t pageRenderer) {
   std::vector<pid_t> children;
   std::array<char, 4096> buffer{};
   for (std::string_view list = children_.read(buffer); !list.empty();) {
@@ -224,16 +276,8 @@ const std::vector<RendererProcess>& ZygoteRenderers::read() {
     list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
   }
   std::erase_if(renderers_, [&](RendererProcess& renderer) {
-    std::array<char, 1024> line{};
-    const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line));
-    if (!status ||
-        std::find(children.begin(), children.end(), renderer.process.pid()) == children.end()) {
-      return true;  // ended
-    }
-    renderer.processorTicks = status->processorTicks;
-    const std::optional<ProcessStatus> mainThread = parseStatus(renderer.mainThreadStat.read(line));
-    renderer.mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
-    return false;
+    return std::find(children.begin(), children.end(), renderer.process.pid()) == children.end() ||
+           !readCounters(renderer);  // ended
   });
   for (const pid_t child : children) {
     if (std::any_of(renderers_.begin(), renderers_.end(), [child](const RendererProcess& known) {
@@ -241,21 +285,18 @@ const std::vector<RendererProcess>& ZygoteRenderers::read() {
         })) {
       continue;
     }
+    if (child != pageRenderer &&
+        outOfMemoryScore(child).value_or(0) <= std::max(zygoteScore_, kLowestRendererScore - 1)) {
+      continue;
+    }
     std::optional<EndableProcess> process = EndableProcess::open(child, zygote_);
-    // The zygote forks renderers only; any other kind it named itself is left alone.
-    if (const std::string kind = kindOf(child);
-        !process || (kind != "renderer" && kind != "zygote")) {
+    if (!process) {
       continue;
     }
     RendererProcess renderer{
         std::move(*process), ProcessFile(child, "stat"), ProcessFile(child, "status"),
         ProcessFile(child, ("task/" + std::to_string(child) + "/stat").c_str())};
-    std::array<char, 1024> line{};
-    if (const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line))) {
-      renderer.processorTicks = status->processorTicks;
-      const std::optional<ProcessStatus> mainThread =
-          parseStatus(renderer.mainThreadStat.read(line));
-      renderer.mainThreadTicks = mainThread ? mainThread->processorTicks : 0;
+    if (readCounters(renderer)) {
       renderers_.push_back(std::move(renderer));
     }
   }
@@ -268,6 +309,29 @@ std::optional<EndableProcess> openRenderer(pid_t renderer) {
     return std::nullopt;
   }
   return EndableProcess::open(renderer, *zygote);
+}
+
+std::string whyRendererCannotBeEnded(pid_t renderer) {
+  const std::optional<pid_t> parent = renderer > 0 ? parentOf(renderer) : std::nullopt;
+  if (!parent) {
+    return {};  // ended, or not started yet
+  }
+  if (renderer == getpid()) {
+    return "the engine runs its pages in the program's own process";
+  }
+  if (!zygoteOf(renderer)) {
+    return "the engine starts each renderer itself, without its zygote";
+  }
+  return whyProcessesCannotBeEnded();
+}
+
+std::string whyProcessesCannotBeEnded() {
+  const int descriptor = openProcessDescriptor(getpid());
+  if (descriptor < 0) {
+    return std::string("the system refuses process descriptors (") + std::strerror(errno) + ")";
+  }
+  ::close(descriptor);
+  return {};
 }
 
 }  // namespace morvane

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,9 +67,16 @@ struct RendererProcess {
   ProcessFile status;
   ProcessFile mainThreadStat;
   // Processor time it has used, user and system, in the system's clock ticks, as last read: in
-  // all, and on its main thread, where the page's scripts run.
+  // all, and on its main thread, where the page's scripts run; and how much of it since the
+  // reading before (all of it for a renderer read the first time).
   std::int64_t processorTicks = 0;
   std::int64_t mainThreadTicks = 0;
+  std::int64_t ticksSinceLastRead = 0;
+  std::int64_t mainThreadTicksSinceLastRead = 0;
+  // The times its main thread has waited of its own accord (for its next task, say), as last
+  // read; and whether it has since the reading before. A script that never yields never waits.
+  std::int64_t mainThreadWaits = -1;
+  bool mainThreadWaitedSinceLastRead = false;
 };
 
 // What the renderer holds of its own, whatever the page made it for: heap, script objects, typed
@@ -80,16 +88,23 @@ std::int64_t bytesHeld(const RendererProcess& renderer);
 
 // The renderers the engine's zygote has forked: the page's own and those of its frames from other
 // sites. The zygote itself, and every other process of the engine, are never among them.
+//
+// Under the sandbox a forked process keeps the zygote's command line, whatever it is, so the
+// kind is told otherwise: the engine hands each renderer to the system's out-of-memory killer
+// first, raising its score to 300 or more, and leaves every other child of the zygote with the
+// zygote's own. A renderer not yet raised is taken at a later reading.
 class ZygoteRenderers {
  public:
   explicit ZygoteRenderers(pid_t zygote);
   pid_t zygote() const { return zygote_; }
   // Brings them up to date with the zygote's children, each with its processor time: renderers
-  // that ended are dropped, new ones held.
-  const std::vector<RendererProcess>& read();
+  // that ended are dropped, new ones held. `pageRenderer`, which the engine named, is a renderer
+  // whatever its score.
+  const std::vector<RendererProcess>& read(pid_t pageRenderer);
 
  private:
   pid_t zygote_;
+  int zygoteScore_;
   ProcessFile children_;
   std::vector<RendererProcess> renderers_;
 };
@@ -99,5 +114,14 @@ std::optional<pid_t> zygoteOf(pid_t renderer);
 
 // The page's renderer `renderer`, held if it is still one of the zygote's.
 std::optional<EndableProcess> openRenderer(pid_t renderer);
+
+// Why the page's renderer `renderer`, a live process, cannot be watched and ended: it is not the
+// child of a zygote (the engine runs its pages in its own process, or starts each itself), or
+// the system refuses process descriptors. Empty when it can be, or when it has ended.
+std::string whyRendererCannotBeEnded(pid_t renderer);
+
+// Why no process can be ended safely here: the system refuses process descriptors (an older
+// kernel, or a filter on the program's system calls). Empty when they can be.
+std::string whyProcessesCannotBeEnded();
 
 }  // namespace morvane

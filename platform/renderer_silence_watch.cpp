@@ -39,7 +39,6 @@ RendererSilenceWatch::RendererSilenceWatch(QWebEnginePage& page,
   // A ping sent to a document that a load replaced in another process is never answered; the
   // silence is counted again from the pings after it.
   connect(&page_, &QWebEnginePage::loadStarted, this, [this] {
-    loadStartedSinceRequest_ = true;
     forgetSilence();
     if (phase_ != Phase::Settled) {
       ping();
@@ -47,14 +46,20 @@ RendererSilenceWatch::RendererSilenceWatch(QWebEnginePage& page,
   });
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this,
           &RendererSilenceWatch::forgetSilence);
+  // The engine tells of a new document as it commits it, and of a rewritten history alike.
+  connect(&page_, &QWebEnginePage::urlChanged, this,
+          &RendererSilenceWatch::settleOnceNewDocumentBegun);
   connect(&page_, &QWebEnginePage::loadFinished, this, &RendererSilenceWatch::loadEnded);
 }
 
 void RendererSilenceWatch::load(std::function<void()> load) {
+  if (stopped_) {
+    load();
+    return;
+  }
   pendingLoad_ = std::move(load);
   phase_ = Phase::LeavingOldPage;
-  documentBeforeLoad_ = currentDocument();
-  loadStartedSinceRequest_ = false;
+  navigationAddress_.reset();
   pendingLoad_();
   // The old page's handlers for leaving run now, in its renderer: its silence counts from here.
   forgetSilence();
@@ -62,7 +67,19 @@ void RendererSilenceWatch::load(std::function<void()> load) {
   ping();
 }
 
+void RendererSilenceWatch::navigationStarted(const QUrl& address) {
+  if (phase_ != Phase::LeavingOldPage || navigationAddress_) {
+    return;
+  }
+  // Whatever the old page did to its history before this is its own.
+  navigationAddress_ = address;
+  documentAsNavigationStarted_ = currentDocument();
+}
+
 void RendererSilenceWatch::setBusy(bool busy, std::chrono::milliseconds scriptTime) {
+  if (stopped_) {
+    return;
+  }
   const bool asking = pings_.isActive();
   busy_ = busy;
   updatePings();
@@ -74,16 +91,42 @@ void RendererSilenceWatch::setBusy(bool busy, std::chrono::milliseconds scriptTi
   }
 }
 
+void RendererSilenceWatch::stop() {
+  stopped_ = true;
+  phase_ = Phase::Settled;
+  pendingLoad_ = nullptr;
+  forgetSilence();
+  pings_.stop();
+}
+
 RendererSilenceWatch::DocumentMark RendererSilenceWatch::currentDocument() const {
   QWebEngineHistory& history = *page_.history();
   return {history.count(), history.currentItemIndex(),
           history.currentItem().lastVisited().toMSecsSinceEpoch()};
 }
 
+// A document that began after the engine let the old page go, for the address it went to: an
+// entry the old page pushed onto its history keeps the address that page gave it.
+bool RendererSilenceWatch::newDocumentBegun() const {
+  return navigationAddress_ && currentDocument() != documentAsNavigationStarted_ &&
+         page_.history()->currentItem().originalUrl() == *navigationAddress_;
+}
+
+// Once the new document has begun, the old page is gone with whatever it did on leaving, and the
+// new one is a page like any other, its silence counted afresh.
+void RendererSilenceWatch::settleOnceNewDocumentBegun() {
+  if (phase_ == Phase::LeavingOldPage && newDocumentBegun()) {
+    phase_ = Phase::Settled;
+    pendingLoad_ = nullptr;
+    forgetSilence();
+    updatePings();
+  }
+}
+
 // A silence already counting runs out whatever comes: a renderer blocked without working still
 // holds the page.
 void RendererSilenceWatch::updatePings() {
-  if (phase_ != Phase::Settled || busy_) {
+  if (!stopped_ && (phase_ != Phase::Settled || busy_)) {
     if (!pings_.isActive()) {
       pings_.start(kPingPeriod);
     }
@@ -93,9 +136,10 @@ void RendererSilenceWatch::updatePings() {
 }
 
 void RendererSilenceWatch::ping() {
+  settleOnceNewDocumentBegun();
   const auto renderer = static_cast<pid_t>(page_.renderProcessPid());
-  if (renderer <= 0) {
-    return;  // ended, or not started yet: nothing to ask
+  if (!pings_.isActive() || renderer <= 0) {
+    return;  // nothing to ask; or ended, or not started yet
   }
   const quint64 id = ++pingsSent_;
   if (firstUnanswered_ == 0) {
@@ -118,12 +162,8 @@ void RendererSilenceWatch::ping() {
 }
 
 void RendererSilenceWatch::silenceEnded() {
-  if (phase_ == Phase::LeavingOldPage && currentDocument() != documentBeforeLoad_) {
-    // The new document has begun, and holds the renderer with its own scripts as it loads: it
-    // has what is left of the longest silence, as any page.
-    phase_ = Phase::LoadingNewPage;
-    silenceEnds_.start(std::max<std::chrono::milliseconds>(longestSilence_ - kSilenceWhileLeaving,
-                                                           std::chrono::milliseconds(0)));
+  settleOnceNewDocumentBegun();  // the new document's own scripts hold it as it loads
+  if (firstUnanswered_ == 0) {
     return;
   }
   if (silentRenderer_) {
@@ -144,22 +184,22 @@ void RendererSilenceWatch::forgetSilence() {
 void RendererSilenceWatch::rendererEnded() {
   forgetSilence();
   busy_ = false;
-  if (phase_ == Phase::LeavingOldPage || phase_ == Phase::EndedWhileLeaving) {
+  const bool heldTheLoad = phase_ == Phase::LeavingOldPage || phase_ == Phase::EndedWhileLeaving;
+  phase_ = Phase::Settled;
+  if (heldTheLoad && pendingLoad_) {
     // A load the ended renderer held up is lost with it, and runs again in a fresh renderer,
-    // which has no old page to leave. Once only: a page that ends its renderer a second time
-    // waits for the next address.
-    phase_ = Phase::LoadingNewPage;
-    pendingLoad_();
-  } else {
-    phase_ = Phase::Settled;
+    // which has no old page to leave. Once only: a page that ends its renderer again waits for
+    // the next address.
+    std::exchange(pendingLoad_, nullptr)();
   }
   updatePings();
 }
 
 void RendererSilenceWatch::loadEnded() {
-  // An earlier load, cut short by the request, may report before the new one has started. A load
-  // the watch itself ended reports its failure too, and runs again once the renderer is gone.
-  if (!loadStartedSinceRequest_ || phase_ == Phase::EndedWhileLeaving) {
+  // An earlier load, cut short by the request, may report before the engine has let the old
+  // page go. A load the watch itself ended reports its failure too, and runs again once the
+  // renderer is gone.
+  if (phase_ != Phase::LeavingOldPage || !navigationAddress_) {
     return;
   }
   // Loaded, or failed for its own reasons (offline, for one): no page is left to leave.

@@ -1,13 +1,14 @@
 // Ends the panel's renderer when a script holds it without end. The renderer is asked whether it
-// still answers only while it could be hanging: while a load is pending, and while its processor
-// use shows it busy. One that has not answered for the longest silence allowed is ended. While
-// the panel leaves the old page for a new address, that page's handlers for leaving may hold the
-// load back: then two seconds of silence are enough, and the load runs once more in a fresh
-// renderer. Once the new page's own document has begun, it has the longest silence, like any page.
+// still answers only while it could be hanging: while the old page is being left for a new
+// address, and while its processor use shows it busy. One that has not answered for the longest
+// silence allowed is ended. While the panel leaves the old page, that page's handlers for leaving
+// may hold the load back: then two seconds of silence are enough, and the load runs once more in
+// a fresh renderer. Once the new address's own document has begun, it is a page like any other.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -28,22 +29,30 @@ class RendererSilenceWatch final : public QObject {
   // renderer be ended while the old page still held it.
   void load(std::function<void()> load);
 
+  // The engine has let the old page go and asks for `address`, the one loaded last: the old
+  // page's handlers for leaving have run (or were given up on), and the next document the
+  // page's history shows for that address is the new one.
+  void navigationStarted(const QUrl& address);
+
   // The renderers' processor use, read off the window's thread: a renderer that works may be in a
   // script that never yields, and is asked until it is idle again. `scriptTime` is how long the
-  // page's scripts have run since the reading before: a script that has not yielded since has
+  // page's script has held its thread without yielding, as far as the readings tell: it has
   // been silent that long already.
   void setBusy(bool busy, std::chrono::milliseconds scriptTime);
 
+  // The renderer cannot be ended: nothing is asked from now on, and loads simply run.
+  void stop();
+
  private:
   enum class Phase {
-    Settled,            // no load pending: asked only while busy
+    Settled,            // no old page to leave: asked only while busy
     LeavingOldPage,     // a load was asked, and the old document may still hold the renderer
     EndedWhileLeaving,  // ended for holding the load back: the load runs again in a fresh one
-    LoadingNewPage,     // the new document has begun, or the load runs again in a fresh renderer
   };
 
   // What the page's history says of its current document: it changes when a new one begins,
-  // whatever its address, and before any of its scripts run.
+  // and before any of its scripts run; also when a page rewrites its history, whose entry then
+  // keeps the address that page gave it.
   struct DocumentMark {
     int count;
     int index;
@@ -52,6 +61,8 @@ class RendererSilenceWatch final : public QObject {
   };
 
   DocumentMark currentDocument() const;
+  bool newDocumentBegun() const;
+  void settleOnceNewDocumentBegun();
   void updatePings();
   void ping();
   void silenceEnded();
@@ -63,6 +74,7 @@ class RendererSilenceWatch final : public QObject {
   const std::chrono::milliseconds longestSilence_;
   Phase phase_ = Phase::Settled;
   bool busy_ = false;
+  bool stopped_ = false;
   QTimer pings_;
   quint64 pingsSent_ = 0;
   quint64 firstUnanswered_ = 0;  // the first ping since the last answer; 0 while none waits
@@ -70,8 +82,9 @@ class RendererSilenceWatch final : public QObject {
   QTimer silenceEnds_;                            // from that ping on
   std::optional<EndableProcess> silentRenderer_;  // taken as its silence began
   std::function<void()> pendingLoad_;
-  DocumentMark documentBeforeLoad_{};
-  bool loadStartedSinceRequest_ = false;
+  // Set once the engine has let the old page go for the address asked for.
+  std::optional<QUrl> navigationAddress_;
+  DocumentMark documentAsNavigationStarted_{};
 };
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -35,19 +36,53 @@ constexpr double kBusyShare = 0.25;
 struct Reading {
   std::int64_t bytesHeld = 0;
   std::int64_t processorTicks = 0;
-  std::int64_t pageScriptTicks = 0;  // on the page renderer's main thread
   Clock::time_point at;
+};
+
+// The processor time the page's renderers used, counted on across renderers that come and go,
+// at each reading of the last window: the oldest reading kept is the first inside it, so a page
+// is never charged for more than the window.
+class ProcessorUse {
+ public:
+  ProcessorUse(std::chrono::milliseconds budget, std::chrono::milliseconds window,
+               double ticksPerSecond)
+      : budgetTicks_(std::chrono::duration<double>(budget).count() * ticksPerSecond),
+        window_(window) {}
+
+  // True when the renderers used more than the budget within the window.
+  bool add(Clock::time_point at, std::int64_t ticksSinceLastReading) {
+    used_ += ticksSinceLastReading;
+    readings_.push_back({at, used_});
+    while (readings_.front().at < at - window_) {
+      readings_.pop_front();
+    }
+    return static_cast<double>(used_ - readings_.front().used) > budgetTicks_;
+  }
+  void forget() { readings_.clear(); }
+
+ private:
+  struct Used {
+    Clock::time_point at;
+    std::int64_t used;
+  };
+  double budgetTicks_;
+  Clock::duration window_;
+  std::int64_t used_ = 0;
+  std::deque<Used> readings_;
 };
 
 }  // namespace
 
-RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChanged busyChanged) {
-  readings_.start([shared = shared_, ceiling = memoryCeilingBytes,
-                   busyChanged = std::move(busyChanged)](const BackgroundWork::Post& post) {
+RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged busyChanged,
+                                       CannotEnd cannotEnd) {
+  readings_.start([shared = shared_, limits, busyChanged = std::move(busyChanged),
+                   cannotEnd = std::move(cannotEnd)](const BackgroundWork::Post& post) {
     const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const auto ceiling = static_cast<double>(limits.memoryCeilingBytes);
     pid_t pageRenderer = 0;
     std::optional<ZygoteRenderers> zygote;
     std::optional<Reading> before;
+    ProcessorUse processorUse(limits.processorBudget, limits.processorWindow, ticksPerSecond);
     bool busy = false;
     const auto tellBusy = [&](bool now, std::chrono::milliseconds scriptTime) {
       if (now != busy) {
@@ -75,17 +110,25 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChan
           if (!zygote || zygote->zygote() != *found) {
             zygote.emplace(*found);
           }
+        } else if (const std::string why = whyRendererCannotBeEnded(page); !why.empty()) {
+          post([cannotEnd, why] { cannotEnd(why); });
+          return;
         }
       }
       if (!zygote) {
         continue;
       }
-      const std::vector<RendererProcess>& renderers = zygote->read();
-      Reading now{0, 0, 0, Clock::now()};
+      const std::vector<RendererProcess>& renderers = zygote->read(pageRenderer);
+      Reading now{0, 0, Clock::now()};
+      std::int64_t ticksSinceLastReading = 0;
+      std::int64_t pageScriptTicks = 0;
+      bool pageScriptWaited = true;
       for (const RendererProcess& renderer : renderers) {
         now.processorTicks += renderer.processorTicks;
+        ticksSinceLastReading += renderer.ticksSinceLastRead;
         if (renderer.process.pid() == pageRenderer) {
-          now.pageScriptTicks = renderer.mainThreadTicks;
+          pageScriptTicks = renderer.mainThreadTicksSinceLastRead;
+          pageScriptWaited = renderer.mainThreadWaitedSinceLastRead;
         }
       }
       // A renderer that ended or started since takes its counters with it, or brings its own: its
@@ -110,12 +153,14 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChan
         working = static_cast<double>(now.processorTicks - before->processorTicks) /
                       ticksPerSecond / seconds >=
                   kBusyShare;
-        // At most the time since the last reading: the main thread runs on one core at a time.
-        scriptTime = std::chrono::milliseconds(static_cast<std::int64_t>(
-            std::clamp(
-                static_cast<double>(now.pageScriptTicks - before->pageScriptTicks) / ticksPerSecond,
-                0.0, seconds) *
-            1000));
+        // A script that has not let its thread wait since the reading before has held it for all
+        // the time it ran since, at most the time between the readings. One that waited may have
+        // begun just now.
+        if (!pageScriptWaited) {
+          scriptTime = std::chrono::milliseconds(static_cast<std::int64_t>(
+              std::clamp(static_cast<double>(pageScriptTicks) / ticksPerSecond, 0.0, seconds) *
+              1000));
+        }
       }
       before = renderers.empty() ? std::nullopt : std::optional<Reading>(now);
       tellBusy(working, scriptTime);
@@ -124,16 +169,17 @@ RendererUsageWatch::RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChan
           static_cast<double>(now.bytesHeld) +
           growthPerSecond * std::chrono::duration<double>(kShortestPeriod).count();
       // A page's frames may run in renderers of their own; the page is ended whole.
-      if (heldByShortestPeriod > static_cast<double>(ceiling)) {
+      if (processorUse.add(now.at, ticksSinceLastReading) || heldByShortestPeriod > ceiling) {
         for (const RendererProcess& renderer : renderers) {
           renderer.process.end();
         }
         before.reset();
+        processorUse.forget();
         tellBusy(false, {});
         period = kShortestPeriod;
         continue;
       }
-      const double secondsToCeiling = static_cast<double>(ceiling - now.bytesHeld) /
+      const double secondsToCeiling = (ceiling - static_cast<double>(now.bytesHeld)) /
                                       std::max(growthPerSecond, kAssumedGrowthPerSecond);
       period = std::clamp<Clock::duration>(std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(secondsToCeiling)),

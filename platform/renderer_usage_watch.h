@@ -1,8 +1,9 @@
 // Reads the memory and processor time of the panel's renderers on a thread of its own, below the
-// window's priority. Renderers that hold more than the ceiling together are ended there and then;
-// whether they work or idle goes to the window's thread, which asks a working renderer whether it
-// still answers. Memory is read seldom while it is far below the ceiling, more often as it nears
-// it, so that an idle game costs next to nothing.
+// window's priority. Renderers that hold more than the ceiling together, or that used more than
+// the processor budget within its window, are ended there and then; whether they work or idle
+// goes to the window's thread, which asks a working renderer whether it still answers. Memory is
+// read seldom while it is far below the ceiling, more often as it nears it, so that an idle game
+// costs next to nothing.
 #pragma once
 
 #include <sys/types.h>
@@ -14,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/background_work.h"
+#include "platform/renderer_limits.h"
 
 namespace morvane {
 
@@ -24,9 +27,12 @@ class RendererUsageWatch final : public QObject {
 
  public:
   // `busyChanged` runs on the window's thread whenever the renderers start or stop working, with
-  // the time the page's scripts ran since the reading before.
+  // how long the page's script has held its thread without yielding, as far as the readings
+  // tell. `cannotEnd` runs there once, with the reason, if the page's renderer turns out to be
+  // one that cannot be ended; nothing is read after that.
   using BusyChanged = std::function<void(bool busy, std::chrono::milliseconds scriptTime)>;
-  RendererUsageWatch(std::int64_t memoryCeilingBytes, BusyChanged busyChanged);
+  using CannotEnd = std::function<void(const std::string& why)>;
+  RendererUsageWatch(const RendererLimits& limits, BusyChanged busyChanged, CannotEnd cannotEnd);
   ~RendererUsageWatch() override;
 
   // The page's own renderer, as the engine names it; 0 while it has none. The renderers read are

@@ -2,6 +2,8 @@
 #include "platform/web_engine_view.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -14,10 +16,31 @@
 #include <utility>
 
 #include "platform/panel_web_page.h"
+#include "platform/renderer_processes.h"
 #include "platform/renderer_silence_watch.h"
 #include "platform/renderer_usage_watch.h"
 
 namespace morvane {
+
+namespace {
+
+// Why the page's renderers could not be watched and ended, known before the engine makes any:
+// the engine runs its pages in the program's own process, or starts each renderer itself, when
+// told so through its switches, which it takes from the environment and the program's arguments.
+QString whyPagesRunUnbounded() {
+  const QStringList switches = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+                                   .split(u' ', Qt::SkipEmptyParts) +
+                               QCoreApplication::arguments();
+  for (const QString& unbounding :
+       {QStringLiteral("--single-process"), QStringLiteral("--no-zygote")}) {
+    if (switches.contains(unbounding)) {
+      return QStringLiteral("the engine was started with %1").arg(unbounding);
+    }
+  }
+  return QString::fromStdString(whyProcessesCannotBeEnded());
+}
+
+}  // namespace
 
 WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser, RendererLimits limits)
     : limits_(limits) {
@@ -47,19 +70,28 @@ WebEngineView::WebEngineView(QWidget& placeholder, ShellOpen& browser, RendererL
 void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   page_ = std::make_unique<PanelWebPage>(*profile_, browser);
   silenceWatch_ = std::make_unique<RendererSilenceWatch>(*page_, limits_.longestSilence);
-  usageWatch_ = std::make_unique<RendererUsageWatch>(
-      limits_.memoryCeilingBytes,
-      [silence = silenceWatch_.get()](bool busy, std::chrono::milliseconds scriptTime) {
-        silence->setBusy(busy, scriptTime);
-      });
+  connect(page_.get(), &PanelWebPage::navigationStarted, silenceWatch_.get(),
+          &RendererSilenceWatch::navigationStarted);
+  if (const QString why = whyPagesRunUnbounded(); !why.isEmpty()) {
+    pageBoundsOff(why);
+  } else {
+    usageWatch_ = std::make_unique<RendererUsageWatch>(
+        limits_,
+        [silence = silenceWatch_.get()](bool busy, std::chrono::milliseconds scriptTime) {
+          silence->setBusy(busy, scriptTime);
+        },
+        [this](const std::string& why) { pageBoundsOff(QString::fromStdString(why)); });
+  }
   // The engine tells of a new renderer only once it has started it, which may be before the
   // page is watched: the renderer is looked up again as each load starts and ends.
-  const auto findRenderer = [this] {
-    usageWatch_->setPageRenderer(static_cast<pid_t>(page_->renderProcessPid()));
-  };
-  connect(page_.get(), &QWebEnginePage::renderProcessPidChanged, usageWatch_.get(), findRenderer);
-  connect(page_.get(), &QWebEnginePage::loadStarted, usageWatch_.get(), findRenderer);
-  connect(page_.get(), &QWebEnginePage::loadFinished, usageWatch_.get(), findRenderer);
+  if (usageWatch_ != nullptr) {
+    const auto findRenderer = [this] {
+      usageWatch_->setPageRenderer(static_cast<pid_t>(page_->renderProcessPid()));
+    };
+    connect(page_.get(), &QWebEnginePage::renderProcessPidChanged, usageWatch_.get(), findRenderer);
+    connect(page_.get(), &QWebEnginePage::loadStarted, usageWatch_.get(), findRenderer);
+    connect(page_.get(), &QWebEnginePage::loadFinished, usageWatch_.get(), findRenderer);
+  }
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
   // The view answers some requests of a page with boxes of its own (a colour chooser, for one),
@@ -72,6 +104,18 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   view_ = view;
   if (!heldAddress_.isEmpty()) {
     navigate(std::exchange(heldAddress_, QString()));
+  }
+}
+
+// Said once on the terminal, where whoever started the engine so will look; the player is not
+// troubled with it.
+void WebEngineView::pageBoundsOff(const QString& why) {
+  qWarning().noquote() << "The panel's page runs without its bounds on processor time and memory:"
+                       << why;
+  silenceWatch_->stop();
+  // Deleted later: this may run in the watch's own report.
+  if (usageWatch_ != nullptr) {
+    usageWatch_.release()->deleteLater();
   }
 }
 

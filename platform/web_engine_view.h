@@ -45,6 +45,8 @@ class WebEngineView final : public QObject, public WebView {
 
  private:
   void makeView(QWidget& placeholder, ShellOpen& browser);
+  // The page's renderer cannot be watched, for `why`: nothing is.
+  void pageBoundsOff(const QString& why);
 
   // The engine wants a profile to outlive its pages, and a page to outlive its view.
   std::unique_ptr<QWebEngineProfile> profile_;

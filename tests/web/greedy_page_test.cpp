@@ -1,13 +1,16 @@
 // A page that would take the player's machine, in the real web view: a script that never yields,
-// and one that allocates without end, are ended; a page that is merely busy is left alone. Pages
-// come from a server on 127.0.0.1, and the memory ceiling is lowered so that no case needs more
-// than a few hundred MiB.
+// one that allocates without end, and one whose other threads take a core, are ended; a page that
+// is merely busy is left alone. Pages come from a server on 127.0.0.1, and the memory ceiling and
+// the processor budget are lowered so that no case needs more than a few hundred MiB or a few
+// seconds.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -45,13 +48,14 @@ const eat = () => {
 };
 eat();)";
 
-// Draws every frame, with 30 ms of work in each, and asks the server something every 200 ms.
+// Draws every frame, with 5 ms of work in each (a third of a core at 60 frames a second), and asks
+// the server something every 200 ms.
 const std::string kAnimates = R"(
 const context = document.getElementById('c').getContext('2d');
 let frame = 0;
 const draw = () => {
   const start = performance.now();
-  while (performance.now() - start < 30) {
+  while (performance.now() - start < 5) {
     context.fillStyle = `hsl(${frame++ % 360}, 80%, 50%)`;
     context.fillRect(frame % 160, (frame * 7) % 160, 4, 4);
   }
@@ -59,6 +63,35 @@ const draw = () => {
 };
 requestAnimationFrame(draw);
 setInterval(() => tell('poll'), 200);)";
+
+// Yields every 40 ms for 1.5 s, then computes for 9.5 s without yielding, then polls: its thread is
+// never held for the longest silence.
+const std::string kComputesAfterSettingUp = R"(
+const setUpStart = performance.now();
+const setUp = () => {
+  const chunk = performance.now();
+  while (performance.now() - chunk < 40) {}
+  if (performance.now() - setUpStart < 1500) {
+    setTimeout(setUp, 0);
+    return;
+  }
+  const start = performance.now();
+  while (performance.now() - start < 9500) {}
+  setInterval(() => tell('poll'), 200);
+};
+setUp();)";
+
+// A frame of another site (localhost, where the page is 127.0.0.1) that never yields.
+const std::string kFrameOfAnotherSiteSpins = R"(
+const frame = document.createElement('iframe');
+frame.src = location.href.replace('127.0.0.1', 'localhost').replace('/page', '/spinning-frame');
+document.body.append(frame);)";
+
+// The limits the cases run under: the lowered ceiling, `silence`, and a processor budget of 4 s
+// in 8 s, the same share of the window as the program's.
+RendererLimits limitsWith(std::chrono::milliseconds silence) {
+  return {kLoweredCeiling, silence, 4s, 8s};
+}
 
 bool processHolds(qint64 pid) {
   // An ended process whose parent has not collected it yet holds no memory.
@@ -93,6 +126,7 @@ class GreedyPage : public ::testing::TestWithParam<GreedyCase>, protected PanelI
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(showWithView());
     server.setPage("/next", "<script>fetch('/tell?next')</script>");
+    server.setPage("/spinning-frame", "<script>for (;;) {}</script>");
   }
 
   LoopbackWebServer server;
@@ -131,8 +165,11 @@ TEST_P(GreedyPage, IsEndedOnlyWhenItTakesTheMachine) {
       }
     }
   } else {
-    // Three times the longest silence, answering all along.
-    QTest::qWait(static_cast<int>(page.limits.longestSilence.count() * 3));
+    // Three times the longest silence, and twice the processor budget's window where it is
+    // lowered, answering all along.
+    const std::chrono::milliseconds window =
+        page.limits.processorWindow < 1min ? page.limits.processorWindow : 0ms;
+    QTest::qWait(static_cast<int>(std::max(page.limits.longestSilence * 3, window * 2).count()));
     EXPECT_TRUE(ended.isEmpty()) << "a page that answers was ended";
     EXPECT_EQ(view->page()->renderProcessPid(), renderer);
     const auto polls = [this] { return server.targets().count("/tell?poll"); };
@@ -147,33 +184,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The longest silence is longer than the waits here: only the shorter silence allowed
         // while the panel leaves a page can end these in time.
-        GreedyCase{"SpinningPageReplacedByTheNextRequest",
-                   "for (;;) {}",
-                   {kLoweredCeiling, 10min},
-                   Then::NextRequest,
-                   true},
+        GreedyCase{"SpinningPageReplacedByTheNextRequest", "for (;;) {}", limitsWith(10min),
+                   Then::NextRequest, true},
         // It answers until it is asked to leave.
         GreedyCase{"PageSpinningAsItLeavesReplacedByTheNextRequest",
-                   "window.onbeforeunload = () => { for (;;) {} };",
-                   {kLoweredCeiling, 10min},
-                   Then::NextRequest,
+                   "window.onbeforeunload = () => { for (;;) {} };", limitsWith(10min),
+                   Then::NextRequest, true},
+        // Its rewritten history is no new document.
+        GreedyCase{"PageRewritingItsHistoryAsItLeavesReplacedByTheNextRequest",
+                   "window.onbeforeunload = () => { history.pushState({}, '', '?pushed');"
+                   " for (;;) {} };",
+                   limitsWith(10min), Then::NextRequest, true},
+        GreedyCase{"SpinningPageEndedAfterItsSilence", "for (;;) {}", limitsWith(3s), Then::Nothing,
                    true},
-        GreedyCase{"SpinningPageEndedAfterItsSilence",
-                   "for (;;) {}",
-                   {kLoweredCeiling, 3s},
-                   Then::Nothing,
-                   true},
-        GreedyCase{
-            "PageOverTheCeilingEnded", kEatsMemory, {kLoweredCeiling, 3s}, Then::Nothing, true},
+        // Its own thread answers at once; its worker takes a core.
+        GreedyCase{"PageWhoseWorkerSpinsEndedForItsProcessorTime",
+                   "new Worker(URL.createObjectURL(new Blob(['for (;;) {}'])));", limitsWith(10min),
+                   Then::Nothing, true},
+        // Whether the frame shares the page's renderer or has one of its own.
+        GreedyCase{"PageWhoseFrameOfAnotherSiteSpinsEnded", kFrameOfAnotherSiteSpins,
+                   limitsWith(3s), Then::Nothing, true},
+        GreedyCase{"PageOverTheCeilingEnded", kEatsMemory, limitsWith(3s), Then::Nothing, true},
         // The engine's own processes outlive the page's: a renderer starts for the next page.
-        GreedyCase{"PageOverTheCeilingEndedThenTheNextRequestsShow",
-                   kEatsMemory,
-                   {kLoweredCeiling, 3s},
-                   Then::NextRequestsOnceEnded,
-                   true},
-        GreedyCase{"AnimatedPageThatStillAnswersLeftAlone",
-                   kAnimates,
-                   {kLoweredCeiling, 2s},
+        GreedyCase{"PageOverTheCeilingEndedThenTheNextRequestsShow", kEatsMemory, limitsWith(3s),
+                   Then::NextRequestsOnceEnded, true},
+        GreedyCase{"AnimatedPageThatStillAnswersLeftAlone", kAnimates, limitsWith(2s),
+                   Then::Nothing, false},
+        // Its processor time in the set-up is no silence. With the program's ceiling, as the
+        // renderers are read seldom far below it; 11 s of processor time is within the program's
+        // budget, but not the lowered one, which is left out of the way.
+        GreedyCase{"ComputationAfterAYieldingSetUpLeftAlone",
+                   kComputesAfterSettingUp,
+                   {kRendererMemoryCeilingBytes, 10s, 1h, 1h},
                    Then::Nothing,
                    false}),
     [](const ::testing::TestParamInfo<GreedyCase>& info) { return std::string(info.param.name); });
@@ -206,6 +248,34 @@ TEST_F(SlowPage, NextAddressHeldUpByItsOwnScriptIsShownOnceAndNotEnded) {
   EXPECT_TRUE(ended.isEmpty()) << "the slow page's renderer was ended";
   EXPECT_EQ(server.targets().count("/slow"), 1) << "the slow page was asked for again";
   EXPECT_EQ(server.targets().count("/tell?slow-ran"), 0) << "the slow page ran twice";
+}
+
+// A page still loading (an image its server never answers) when the next request comes.
+class StillLoadingPage : public ::testing::Test, protected PanelInWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(showWithView());
+    server.neverAnswer("/never");
+    server.setPage("/loading", "<img src='/never'><script>fetch('/tell?loading')</script>");
+    server.setPage("/next", "<script>fetch('/tell?next')</script>");
+  }
+
+  LoopbackWebServer server;
+};
+
+TEST_F(StillLoadingPage, NextPageOnceShownIsNotAskedForAgainWhenItsRendererEnds) {
+  web.navigate(server.site() + QStringLiteral("/loading"));
+  ASSERT_EQ(server.waitForTarget("/tell?loading"), "/tell?loading");
+  web.navigate(server.site() + QStringLiteral("/next"));
+  ASSERT_EQ(server.waitForTarget("/tell?next"), "/tell?next");
+  QTest::qWait(1000);
+  QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+
+  // As a crash, or another program, would end it.
+  ASSERT_EQ(::kill(static_cast<pid_t>(view->page()->renderProcessPid()), SIGKILL), 0);
+  ASSERT_TRUE(ended.wait(60000));
+  QTest::qWait(3000);  // for a load run again to have reached the server
+  EXPECT_EQ(server.targets().count("/next"), 1) << "the shown page was asked for again";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -26,6 +27,8 @@ class LoopbackWebServer {
   QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
   void setPage(const QByteArray& path, const QByteArray& html) { pages_.insert(path, html); }
+  // Requests for `path` are taken and never answered, as a stalled server leaves them.
+  void neverAnswer(const QByteArray& path) { unanswered_.insert(path); }
 
   // Waits for a request whose target starts with `path` and takes it; empty when none comes in
   // time.
@@ -61,6 +64,9 @@ class LoopbackWebServer {
       const QByteArray& target = requestLine[1];
       targets_.append(target);
       body = pages_.value(target.split('?').first(), body);
+      if (unanswered_.contains(target.split('?').first())) {
+        return;
+      }
     }
     socket.write(
         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
@@ -73,6 +79,7 @@ class LoopbackWebServer {
 
   QTcpServer server_;
   QHash<QByteArray, QByteArray> pages_;
+  QSet<QByteArray> unanswered_;
   QList<QByteArray> targets_;
   QHash<const QTcpSocket*, QByteArray> heads_;
 };

@@ -1,0 +1,73 @@
+// Which of the zygote's children are taken for renderers. Under the engine's sandbox every child
+// keeps the zygote's command line, so a process forked there for another job looks like a
+// renderer by its name; the engine marks its renderers by raising their out-of-memory score.
+// Here a stand-in zygote, named as the engine's, forks one child of each kind.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "platform/renderer_processes.h"
+
+namespace morvane::testing {
+namespace {
+
+// A child that raises its own score as the engine raises a renderer's (raising needs no right),
+// or keeps the zygote's; both wait until they are ended, named as the zygote's children are.
+QString child(bool raised) {
+  return QStringLiteral("sh -c '%1while :; do sleep 1; done' --type=zygote & ")
+      .arg(raised ? QStringLiteral("echo 300 >/proc/self/oom_score_adj; ") : QString());
+}
+
+QList<pid_t> childrenOf(qint64 parent) {
+  QFile list(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+  QList<pid_t> children;
+  if (list.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& pid : list.readAll().split(' ')) {
+      if (pid.toInt() > 0) {
+        children.append(pid.toInt());
+      }
+    }
+  }
+  return children;
+}
+
+int scoreOf(pid_t pid) {
+  QFile score(QStringLiteral("/proc/%1/oom_score_adj").arg(pid));
+  return score.open(QIODevice::ReadOnly) ? score.readAll().trimmed().toInt() : -1;
+}
+
+TEST(ZygoteRenderers, AreTheChildrenTheEngineMarkedAsRenderersOnly) {
+  QProcess zygote;
+  zygote.start(QStringLiteral("sh"), {QStringLiteral("-c"), child(true) + child(false) + "wait",
+                                      QStringLiteral("--type=zygote")});
+  ASSERT_TRUE(zygote.waitForStarted());
+  QList<pid_t> children;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        children = childrenOf(zygote.processId());
+        return children.size() == 2 && std::any_of(children.begin(), children.end(),
+                                                   [](pid_t pid) { return scoreOf(pid) == 300; });
+      },
+      10000));
+  const pid_t renderer = scoreOf(children[0]) == 300 ? children[0] : children[1];
+
+  ZygoteRenderers renderers(static_cast<pid_t>(zygote.processId()));
+  const std::vector<RendererProcess>& found = renderers.read(0);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].process.pid(), renderer);
+  // The page's own renderer is one, whatever its score.
+  EXPECT_EQ(renderers.read(children[0] == renderer ? children[1] : children[0]).size(), 2u);
+
+  for (const pid_t pid : children) {
+    ::kill(pid, SIGKILL);
+  }
+  zygote.waitForFinished();
+}
+
+}  // namespace
+}  // namespace morvane::testing
