@@ -2,7 +2,8 @@
 // renderer's watch), showing a page that takes the machine, served from 127.0.0.1 by a server of
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
-// PAGE is plain, spin, spin-on-leaving, strings, arrays, animate or slow-next. REQUEST_AFTER_MS
+// PAGE is plain, spin, spin-on-leaving, history-on-leaving, worker, strings, arrays, animate,
+// slow-next or mid-load. REQUEST_AFTER_MS
 // after the page said it was drawn, the panel asks for a second page, as its next request would
 // (0: never); with slow-next, that page's script holds the renderer for 3 s as it loads.
 // REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
@@ -24,9 +25,11 @@
 namespace {
 
 // Reports "ready" through a request for /ready once drawn, then starts its work half a second
-// later.
-QByteArray page(const QByteArray& work) {
-  return "<!doctype html><html><body><canvas id=c width=160 height=160></canvas><script>"
+// later. A mid-load page holds an image that its server never answers, so its load never ends.
+QByteArray page(const QByteArray& kind, const QByteArray& work) {
+  return "<!doctype html><html><body><canvas id=c width=160 height=160></canvas>" +
+         QByteArray(kind == "mid-load" ? "<img src=/never>" : "") +
+         "<script>"
          "requestAnimationFrame(() => requestAnimationFrame(() => { fetch('/ready');"
          " setTimeout(() => {" +
          work + "}, 500); }));</script></body></html>";
@@ -36,6 +39,11 @@ const QHash<QByteArray, QByteArray> kWork{
     {"plain", ""},
     {"spin", "for (;;) {}"},
     {"spin-on-leaving", "window.onbeforeunload = () => { for (;;) {} };"},
+    // Its history rewritten as it is asked to leave, then held.
+    {"history-on-leaving",
+     "window.onbeforeunload = () => { history.pushState({}, '', '?pushed'); for (;;) {} };"},
+    // A worker that never yields; the page's own thread stays idle.
+    {"worker", "new Worker(URL.createObjectURL(new Blob(['for (;;) {}'])));"},
     // Four MiB strings made flat by a copy, each one different.
     {"strings",
      "const kept = []; const chunk = 'x'.repeat(4 << 20);"
@@ -54,6 +62,8 @@ const QHash<QByteArray, QByteArray> kWork{
      " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
      " setInterval(() => fetch('/poll'), 200);"},
     {"slow-next", ""},
+    // Still loading when the next request comes: an image its server never answers.
+    {"mid-load", ""},
 };
 
 // The second page, which reports as soon as its script has run.
@@ -77,7 +87,8 @@ int main(int argc, char* argv[]) {
   if (argc < 4 || !kWork.contains(argv[1])) {
     std::fprintf(
         stderr,
-        "usage: %s plain|spin|spin-on-leaving|strings|arrays|animate|slow-next REQUEST_AFTER_MS "
+        "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|animate|"
+        "slow-next|mid-load REQUEST_AFTER_MS "
         "REPORT_FILE "
         "[CEILING_MIB]\n",
         argv[0]);
@@ -120,8 +131,11 @@ int main(int argc, char* argv[]) {
         const QByteArray head = socket->readAll();
         const QByteArray target = head.split(' ').value(1);
         QByteArray body = "<p>Morvane</p>";
+        if (target == "/never") {
+          return;  // held open, never answered
+        }
         if (target == "/page") {
-          body = page(work);
+          body = page(argv[1], work);
         } else if (target == "/ready") {
           note("ready");
           if (requestAfter > 0) {
