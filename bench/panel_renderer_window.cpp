@@ -3,9 +3,9 @@
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
 // PAGE is plain, spin, spin-on-leaving, history-on-leaving, worker, strings, arrays, animate,
-// slow-next or mid-load. REQUEST_AFTER_MS
-// after the page said it was drawn, the panel asks for a second page, as its next request would
-// (0: never); with slow-next, that page's script holds the renderer for 3 s as it loads.
+// animate-third, slow-next or mid-load. REQUEST_AFTER_MS after the page said it was drawn, the
+// panel asks for a second page, as its next request would (0: never); with slow-next, that page's
+// script holds the renderer for 3 s as it loads.
 // REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
 // system's monotonic clock in milliseconds, which the bench reads too, and a line "asked N" each
 // time the server is asked for the second page, the Nth time.
@@ -61,6 +61,15 @@ const QHash<QByteArray, QByteArray> kWork{
      " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
      " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
      " setInterval(() => fetch('/poll'), 200);"},
+    // The same with 5 ms of work a frame: a third of a core at 60 frames a second.
+    {"animate-third",
+     "const context = document.getElementById('c').getContext('2d'); let frame = 0;"
+     " const draw = () => { const start = performance.now();"
+     " while (performance.now() - start < 5) {"
+     " context.fillStyle = `hsl(${frame++ % 360}, 80%, 50%)`;"
+     " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
+     " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
+     " setInterval(() => fetch('/poll'), 200);"},
     {"slow-next", ""},
     // Still loading when the next request comes: an image its server never answers.
     {"mid-load", ""},
@@ -88,6 +97,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(
         stderr,
         "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|animate|"
+        "animate-third|"
         "slow-next|mid-load REQUEST_AFTER_MS "
         "REPORT_FILE "
         "[CEILING_MIB]\n",
