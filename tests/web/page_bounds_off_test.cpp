@@ -27,6 +27,10 @@ TEST_P(PanelWithoutBounds, IsSaidOnceAndTheNextPagesStillShow) {
   // The engine starts without its zygote only with its sandbox off.
   environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QString::fromLatin1(GetParam()));
   environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+  // Run in the program's own process, the engine's renderer leaves what it holds unreleased at
+  // the end, which the sanitizer's build would report as leaks of this program.
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     environment.value(QStringLiteral("ASAN_OPTIONS")) + u":detect_leaks=0");
   run.setProcessEnvironment(environment);
   run.start(
       QCoreApplication::applicationFilePath(),
