@@ -50,14 +50,19 @@ std::optional<QString> QtSettingsStore::read(const QString& key) {
   }
   // Qt writes a text with commas in quotes; one written by hand without them ("open, sesame")
   // reads as a list of texts, which as a single text would be empty, and loses the spaces around
-  // its commas. Such a text is taken from its line as it stands; one that also holds Qt's quotes
-  // or escapes is Qt's reading, rejoined at the commas.
-  if (value.typeId() == QMetaType::QStringList) {
+  // its commas. A part that begins with '@' ("@dmin, 2024") makes it a list of values instead,
+  // which is as empty. Such a text is taken from its line as it stands; one that also holds Qt's
+  // quotes, escapes or typed values is Qt's reading, rejoined at the commas.
+  if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
     if (std::optional<QString> written =
             iniValueAsWritten(settings.fileName(), QString::fromLatin1(kGroup), key)) {
       return written;
     }
-    return value.toStringList().join(u',');
+    QStringList parts;
+    for (const QVariant& part : value.toList()) {
+      parts.append(part.toString());
+    }
+    return parts.join(u',');
   }
   return value.toString();
 }

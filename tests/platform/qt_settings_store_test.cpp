@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"LQ=open, sesame", "open, sesame"},
                       StoredCase{"LQ= a ,\tb ,  c ", "a ,\tb ,  c"},
                       StoredCase{"LQ=open, sesame\n[Later]\nLQ=not, this", "open, sesame"},
+                      // A header or a value followed by a comment; QSettings' '@': its escape
+                      // of a first '@', and any other '@' the text's own.
+                      StoredCase{"LQ=open, sesame\n[Other] ; kept by hand\nLQ=not, this",
+                                 "open, sesame"},
+                      StoredCase{"LQ=open, sesame ; a comment", "open, sesame"},
+                      StoredCase{"LQ=@dmin, 2024", "@dmin, 2024"},
+                      StoredCase{"LQ=@@dmin, 2024", "@dmin, 2024"},
                       // As the program writes a hash, and the same hash written without quotes.
                       StoredCase{R"(LQ="$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")",
                                  "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"},
