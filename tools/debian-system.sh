@@ -10,10 +10,12 @@ debian_mirror=${MORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 debian_cache=${MORVANE_DEBIAN_CACHE:-/var/cache/morvane-debian}
 
 # Runs the calling script again in a mount namespace of its own, once: the folders it mounts into a
-# system are seen by it alone, and go when it ends, however it ends.
+# system are seen by it alone, and go when it ends, however it ends. The namespace is the script's
+# own when its parent's is another (the run that made it started it there); nothing inherited
+# decides it, so its mounts never land in the namespace of whoever started it.
 debian_own_mounts() {
-  if [ -z "${MORVANE_OWN_MOUNTS:-}" ]; then
-    MORVANE_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+  if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink "/proc/$PPID/ns/mnt")" ]; then
+    exec unshare --mount --propagation private "$0" "$@"
   fi
 }
 

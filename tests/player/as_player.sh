@@ -17,12 +17,30 @@ as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
 # A checkout may lie below a folder closed to other users (root's home, say). The program then runs
 # in a mount namespace of its own, in which each closed folder on the way down to the tree is
 # covered by an open one that holds only the next step down; the folders themselves are untouched,
-# and the cover goes with the namespace.
-if ! "${as_nobody[@]}" test -x "$tree" && [ -z "${MORVANE_AS_PLAYER_COVERED:-}" ]; then
-  MORVANE_AS_PLAYER_COVERED=1 exec unshare --mount --propagation private "$0" "$tree" "$@"
+# and the cover goes with the namespace. The namespace is this script's own when its parent's is
+# another: the run that made it started this one there. Nothing inherited decides it, so covers
+# are never laid over the namespace of whoever started the script.
+own_namespace() {
+  [ "$(readlink /proc/self/ns/mnt)" != "$(readlink "/proc/$PPID/ns/mnt")" ]
+}
+if ! "${as_nobody[@]}" test -x "$tree" && ! own_namespace; then
+  exec unshare --mount --propagation private "$0" "$tree" "$@"
 fi
+
+home=$(mktemp -d /tmp/morvane-player-XXXXXX)
 held=()
-if [ -n "${MORVANE_AS_PLAYER_COVERED:-}" ]; then
+cleanup() {
+  rm -rf "$home"
+  # Unmounted before they go: each held folder is a way into the real tree. rmdir removes empty
+  # folders only.
+  for hold in "${held[@]}"; do
+    umount -l "$hold" 2>/dev/null || true
+    rmdir "$hold" 2>/dev/null || true
+  done
+}
+# Before the first mount, so that no way of ending leaves one behind.
+trap cleanup EXIT
+if ! "${as_nobody[@]}" test -x "$tree"; then
   path=
   rest=${tree#/}
   while [ -n "$rest" ]; do
@@ -42,17 +60,6 @@ if [ -n "${MORVANE_AS_PLAYER_COVERED:-}" ]; then
   done
 fi
 
-home=$(mktemp -d /tmp/morvane-player-XXXXXX)
-cleanup() {
-  rm -rf "$home"
-  # Unmounted before they go: each held folder is a way into the real tree. rmdir removes empty
-  # folders only.
-  for hold in "${held[@]}"; do
-    umount -l "$hold" 2>/dev/null || true
-    rmdir "$hold" 2>/dev/null || true
-  done
-}
-trap cleanup EXIT
 mkdir -m 700 "$home/runtime"
 chown -R nobody:nogroup "$home"
 variables=(HOME="$home" XDG_RUNTIME_DIR="$home/runtime" PATH=/usr/local/bin:/usr/bin:/bin
