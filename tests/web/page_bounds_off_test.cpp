@@ -29,8 +29,9 @@ TEST_P(PanelWithoutBounds, IsSaidOnceAndTheNextPagesStillShow) {
   environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
   // Run in the program's own process, the engine's renderer leaves what it holds unreleased at
   // the end, which the sanitizer's build would report as leaks of this program.
-  environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                     environment.value(QStringLiteral("ASAN_OPTIONS")) + u":detect_leaks=0");
+  environment.insert(
+      QStringLiteral("ASAN_OPTIONS"),
+      environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
   run.setProcessEnvironment(environment);
   run.start(
       QCoreApplication::applicationFilePath(),
