@@ -12,12 +12,16 @@
 # them, so that a key sent while Orca still weighs the one before may be taken for Orca's and lost.
 #
 # Orca 43, Orca 48 and Orca 51 word things apart: the test matches what is meant in each one's words.
+import contextlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 from private_session import end_with_test, isolated_environment, start_x_server, wait_until
@@ -109,6 +113,29 @@ def button(name):
 def new_name(name):
     # The focused button's new name: Orca 43 says the name alone, Orca 48 and 51 the button again.
     return re.escape(name) + f"(?: {BUTTON}\\.?)?"
+
+
+@contextlib.contextmanager
+def slowed(pid, running=0.01, stopped=0.09):
+    """Keeps the process stopped most of the time: what it does in a fraction of a second then
+    takes seconds, while whatever it is asked is answered within a tenth of a second."""
+    done = threading.Event()
+
+    def alternate():
+        while not done.is_set():
+            os.kill(pid, signal.SIGSTOP)
+            time.sleep(stopped)
+            os.kill(pid, signal.SIGCONT)
+            time.sleep(running)
+
+    thread = threading.Thread(target=alternate)
+    thread.start()
+    try:
+        yield
+    finally:
+        done.set()
+        thread.join()
+        os.kill(pid, signal.SIGCONT)
 
 
 class OrcaLog:
@@ -309,23 +336,18 @@ class OrcaHearsAWholeGame(unittest.TestCase):
         self.key("Tab", then=lambda name: name == "Scrable", says=button("Scrable"))
         # "Where am I" names the control that holds the focus.
         self.key("KP_Enter", says=button("Scrable"))
-        # The shuffle hands the focus on and takes it back at its end, once the counter runs.
-        shuffled = self.key("space", says=echo("space"))
-        wait_until(lambda: pyatspi.findDescendant(
-            self.app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_STATUS_BAR and
-            (a.clear_cache() or a.name or "").startswith("Timer: ")), 30, "the counter is not on")
+        # The shuffle hands the focus on and takes it back at its end, once the counter runs. The
+        # game is slowed down for it: at full speed a shuffle may be over before Orca looked at
+        # where the focus went, and Orca would then say nothing of it; slowed, it lasts seconds.
+        with slowed(self.program.pid):
+            shuffled = self.key("space", says=echo("space"))
+            went = self.said(button("Put it Back"), shuffled + 1, "as the shuffle began")
+            wait_until(lambda: pyatspi.findDescendant(
+                self.app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_STATUS_BAR and
+                (a.clear_cache() or a.name or "").startswith("Timer: ")), 60,
+                "the counter is not on")
         self.assertEqual(self.focused(), "Scrable", "the shuffle did not give the focus back")
-        # Orca says where the focus went, and then where it came back; a shuffle over before Orca
-        # looked at the first place leaves the focus where Orca last found it, which it does not
-        # say again. Either way Orca's focus ends on "Scrable", as "where am I" tells.
-        here = self.key("KP_Enter", says=button("Scrable"))
-        heard = self.speech()[shuffled + 1:here]
-        handed_on = [index for index, line in enumerate(heard)
-                     if re.fullmatch(button("Put it Back"), line)]
-        if handed_on:
-            self.assertTrue(any(re.fullmatch(button("Scrable"), line)
-                                for line in heard[handed_on[0] + 1:]),
-                            f'Orca said "Put it Back" and not "Scrable" after it: {heard}')
+        self.said(button("Scrable"), went + 1, "as the shuffle ended")
         # The counter, on request: Orca's "read status bar" is Insert+Enter twice. Orca 43 says
         # "statusbar.", Orca 48 "status bar" with no full stop.
         self.key("KP_Enter", "KP_Enter", modifier="KP_Insert",
