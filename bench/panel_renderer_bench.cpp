@@ -52,7 +52,7 @@ const std::vector<Case> kCases{
     {"strings without end, next request at 10 s", "strings", 10000, 30s},
     {"typed arrays without end, next request at 10 s", "arrays", 10000, 30s},
     {"animation drawing every frame, polling every 200 ms", "animate", 0, 30s},
-    {"animation with 5 ms of work a frame, 60 s", "animate-third", 0, 60s},
+    {"animation with 3 ms of work a frame, 60 s", "animate-third", 0, 60s},
     {"next page holding its renderer 3 s as it loads, at 3 s", "slow-next", 3000, 20s},
 };
 

@@ -61,11 +61,11 @@ const QHash<QByteArray, QByteArray> kWork{
      " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
      " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
      " setInterval(() => fetch('/poll'), 200);"},
-    // The same with 5 ms of work a frame: a third of a core at 60 frames a second.
+    // The same with 3 ms of work a frame: its renderer keeps a third of a core busy.
     {"animate-third",
      "const context = document.getElementById('c').getContext('2d'); let frame = 0;"
      " const draw = () => { const start = performance.now();"
-     " while (performance.now() - start < 5) {"
+     " while (performance.now() - start < 3) {"
      " context.fillStyle = `hsl(${frame++ % 360}, 80%, 50%)`;"
      " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
      " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"

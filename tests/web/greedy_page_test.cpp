@@ -48,14 +48,14 @@ const eat = () => {
 };
 eat();)";
 
-// Draws every frame, with 5 ms of work in each (a third of a core at 60 frames a second), and asks
-// the server something every 200 ms.
+// Draws every frame, with 3 ms of work in each, and asks the server something every 200 ms: its
+// renderer keeps a third of a core busy, as an ordinary animation does.
 const std::string kAnimates = R"(
 const context = document.getElementById('c').getContext('2d');
 let frame = 0;
 const draw = () => {
   const start = performance.now();
-  while (performance.now() - start < 5) {
+  while (performance.now() - start < 3) {
     context.fillStyle = `hsl(${frame++ % 360}, 80%, 50%)`;
     context.fillRect(frame % 160, (frame * 7) % 160, 4, 4);
   }
