@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "app/picture_box_accessible.h"
-#include "platform/spoken_name_change.h"
+#include "app/spoken_name_change.h"
 
 namespace morvane {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/renderer_processes.h"
+#include "webview/renderer_processes.h"
 
 namespace morvane::testing {
 namespace {

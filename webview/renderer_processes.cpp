@@ -1,6 +1,6 @@
 // Read through /proc, which needs no permission beyond the user's own for the counters used here:
 // the renderers may run in a sandbox that keeps the program from their memory maps.
-#include "platform/renderer_processes.h"
+#include "webview/renderer_processes.h"
 
 #include <signal.h>
 #include <sys/syscall.h>

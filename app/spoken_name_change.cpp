@@ -1,6 +1,6 @@
 // The bridge's connection, its object paths and the event's layout are AT-SPI's and Qt's own; when
 // one of them is missing nothing is sent, and Qt's own report is all a reader gets.
-#include "platform/spoken_name_change.h"
+#include "app/spoken_name_change.h"
 
 #include <QAccessible>
 #include <QDBusConnection>

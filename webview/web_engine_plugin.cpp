@@ -1,8 +1,8 @@
 // The web view plugin's entry: the program finds it by its interface and asks it for WebBrowser1.
 #include <QObject>
 
-#include "platform/web_engine_view.h"
 #include "platform/web_view_factory.h"
+#include "webview/web_engine_view.h"
 
 namespace morvane {
 

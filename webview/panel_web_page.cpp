@@ -1,6 +1,6 @@
 // What the panel's page may do, and what it is refused. The engine asks the page before it opens
 // a box, a window or a desktop program; every answer here keeps the page in its box.
-#include "platform/panel_web_page.h"
+#include "webview/panel_web_page.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>

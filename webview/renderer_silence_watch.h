@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/renderer_processes.h"
+#include "webview/renderer_processes.h"
 
 class QWebEnginePage;
 

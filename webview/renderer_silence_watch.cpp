@@ -1,7 +1,7 @@
 // The renderer is asked in the page's own process and answers on its main thread, between the
 // page's tasks: a page that animates or polls answers at once, a script that never yields never
 // does.
-#include "platform/renderer_silence_watch.h"
+#include "webview/renderer_silence_watch.h"
 
 #include <QPointer>
 #include <QVariant>

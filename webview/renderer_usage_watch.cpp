@@ -1,6 +1,6 @@
 // The readings come from the system's counters, which see typed arrays, images and canvases as
 // well as the script heap, and cost the same however big the renderer is.
-#include "platform/renderer_usage_watch.h"
+#include "webview/renderer_usage_watch.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/renderer_processes.h"
+#include "webview/renderer_processes.h"
 
 namespace morvane {
 

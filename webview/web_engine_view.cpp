@@ -1,5 +1,5 @@
 // Starting the engine late, from a plugin loaded after the window was drawn.
-#include "platform/web_engine_view.h"
+#include "webview/web_engine_view.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -15,10 +15,10 @@
 #include <QWebEngineView>
 #include <utility>
 
-#include "platform/panel_web_page.h"
-#include "platform/renderer_processes.h"
-#include "platform/renderer_silence_watch.h"
-#include "platform/renderer_usage_watch.h"
+#include "webview/panel_web_page.h"
+#include "webview/renderer_processes.h"
+#include "webview/renderer_silence_watch.h"
+#include "webview/renderer_usage_watch.h"
 
 namespace morvane {
 
