@@ -9,8 +9,13 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "not root: as_player.sh covers nothing"
   exit 77
 fi
-# The test itself runs in a namespace of its own, so that a fault cannot reach the machine's.
+# The test itself runs in a namespace of its own, so that a fault cannot reach the machine's. A
+# system whose root is no mount (a chroot) gives none, and as_player.sh could not cover there.
 if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink "/proc/$PPID/ns/mnt")" ]; then
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "no mount namespace of its own here"
+    exit 77
+  fi
   exec unshare --mount --propagation private "$0" "$@"
 fi
 closed=$(mktemp -d /tmp/morvane-closed-XXXXXX)  # open to its owner alone
