@@ -36,9 +36,18 @@ void prepareEngineEnvironment(std::int64_t scriptHeapBytes) {
   // the engine still opens a context at its start, and the driver writes its shader cache into
   // the player's home folder.
   qputenv("QT_XCB_GL_INTEGRATION", "none");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // The same on Wayland, which has no switch of its own for it: asked for a buffer integration
+  // that does not exist, Qt's Wayland platform has no OpenGL. Left with it, the platform loads the
+  // driver before the window's first frame, which then came about three times later. Qt 6.4's
+  // platform draws the window's title bar only with that integration loaded, so there it stays.
+  qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+#endif
   // Qt 6.8's engine still has its helper processes load the software OpenGL driver, whose shader
   // cache would go to the player's home folder; the program writes no file but its settings.
   qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+  // The same for NVIDIA's driver, wherever a driver is still loaded.
+  qputenv("__GL_SHADER_DISK_CACHE", "0");
 }
 
 QProcessEnvironment startingEnvironment() {

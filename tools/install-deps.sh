@@ -23,6 +23,9 @@ packages=(
   xvfb xdotool imagemagick x11-utils libx11-dev
   # The startup bench: maps timed by the X server's own clock (the RECORD extension).
   libxtst-dev
+  # The Wayland test: a headless compositor, and Qt's Wayland platform, which the package
+  # recommends.
+  weston qt6-wayland
   # The screen reader's end-to-end test: a private D-Bus session, the accessibility bus and an
   # AT-SPI client.
   dbus-daemon at-spi2-core python3-pyatspi

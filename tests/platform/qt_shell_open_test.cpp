@@ -81,6 +81,9 @@ class RecordingOpener {
 TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
   // The test program sets the engine's settings as the game does.
   ASSERT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), "none");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  ASSERT_EQ(qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), "none");
+#endif
   // A quarter of the tests' ceiling of 256 MiB.
   ASSERT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").endsWith("--js-flags=--max-old-space-size=64"));
   if (geteuid() == 0) {
@@ -101,8 +104,11 @@ TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
   const QByteArray& run = runs.first();
   EXPECT_TRUE(run.startsWith("address=https://www.morvane.example/default.asp\n")) << run.data();
   EXPECT_TRUE(run.contains("\nPATH=")) << "the opener did not get the program's environment";
-  EXPECT_FALSE(run.contains("\nQT_XCB_GL_INTEGRATION=")) << run.data();
-  EXPECT_FALSE(run.contains("\nQTWEBENGINE_DISABLE_SANDBOX=")) << run.data();
+  for (const char* setting :
+       {"QT_XCB_GL_INTEGRATION", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
+        "MESA_SHADER_CACHE_DISABLE", "__GL_SHADER_DISK_CACHE", "QTWEBENGINE_DISABLE_SANDBOX"}) {
+    EXPECT_FALSE(run.contains("\n" + QByteArray(setting) + '=')) << run.data();
+  }
   EXPECT_FALSE(run.contains("--max-old-space-size")) << run.data();
 }
 
