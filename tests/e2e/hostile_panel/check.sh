@@ -16,28 +16,8 @@ for tool in Xvfb xdotool import openssl; do
   fi
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-waitFor() {  # waitFor <tenths of a second> <command...>
-  local tries=$1
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=tests/e2e/check_steps.sh
+. "$here/../check_steps.sh"
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=panel.morvane.example \
   -addext subjectAltName=DNS:panel.morvane.example \

@@ -10,28 +10,9 @@ morvane=$1
 qt_version=$2
 command -v weston > /dev/null || { echo "weston is not installed"; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-waitFor() {  # waitFor <tenths of a second> <command...>
-  local tries=$1
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/check_steps.sh
+. "$here/../check_steps.sh"
 
 runtime=$work/runtime
 mkdir -m 700 "$runtime"
