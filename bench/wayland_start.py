@@ -174,17 +174,17 @@ def main():
     runtime = tempfile.mkdtemp(prefix="wayland-start-runtime-")
     os.chmod(runtime, 0o700)
     weston = start_weston(runtime)
-    results = {spec: [] for spec in options.programs}
+    results = {invocation: [] for invocation in options.programs}
     try:
         for round_number in range(options.rounds):
-            for spec in options.programs:
-                command, *assignments = spec.split(",")
+            for invocation in options.programs:
+                command, *assignments = invocation.split(",")
                 program, *arguments = command.split()
                 extra = dict(assignment.split("=", 1) for assignment in assignments)
                 result = run([os.path.abspath(program)] + arguments, extra, runtime,
                              options.settle)
-                results[spec].append(result)
-                print(f"round {round_number + 1} {spec}: shown {result['shown']:.0f} ms, "
+                results[invocation].append(result)
+                print(f"round {round_number + 1} {invocation}: shown {result['shown']:.0f} ms, "
                       f"main thread {result['cpu']:.0f} ms, tree {result['pss']:.1f} MiB, "
                       f"drivers {result['drivers'] or 'none'}, in helpers "
                       f"{result['helper drivers'] or 'none'}, files {result['files'] or 'none'}",
@@ -194,8 +194,8 @@ def main():
         weston.wait()
         shutil.rmtree(runtime, ignore_errors=True)
     print("\nmedians over", options.rounds, "rounds:")
-    for spec, runs in results.items():
-        print(f"{spec}: shown {statistics.median(run['shown'] for run in runs):.0f} ms "
+    for invocation, runs in results.items():
+        print(f"{invocation}: shown {statistics.median(run['shown'] for run in runs):.0f} ms "
               f"(least {min(run['shown'] for run in runs):.0f}), main thread "
               f"{statistics.median(run['cpu'] for run in runs):.0f} ms, tree "
               f"{statistics.median(run['pss'] for run in runs):.1f} MiB")

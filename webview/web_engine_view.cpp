@@ -81,12 +81,11 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
           silence->setBusy(busy, scriptTime);
         },
         [this](const std::string& why) { pageBoundsOff(QString::fromStdString(why)); });
-  }
-  // The engine tells of a new renderer only once it has started it, which may be before the
-  // page is watched: the renderer is looked up again as each load starts and ends.
-  if (usageWatch_ != nullptr) {
-    const auto findRenderer = [this] {
-      usageWatch_->setPageRenderer(static_cast<pid_t>(page_->renderProcessPid()));
+    // The engine tells of a new renderer only once it has started it, which may be before the
+    // page is watched: the renderer is looked up again as each load starts and ends. The watch is
+    // taken as it is now: once the bounds are off it is no longer the view's, until it is deleted.
+    const auto findRenderer = [watch = usageWatch_.get(), page = page_.get()] {
+      watch->setPageRenderer(static_cast<pid_t>(page->renderProcessPid()));
     };
     connect(page_.get(), &QWebEnginePage::renderProcessPidChanged, usageWatch_.get(), findRenderer);
     connect(page_.get(), &QWebEnginePage::loadStarted, usageWatch_.get(), findRenderer);
