@@ -118,16 +118,20 @@ std::optional<int> outOfMemoryScore(pid_t pid) {
   return score;
 }
 
-// The times a thread has waited of its own accord, from its status, or -1.
-std::int64_t voluntarySwitches(std::string_view status) {
-  constexpr std::string_view kField = "\nvoluntary_ctxt_switches:";
-  const auto at = status.find(kField);
+// The number a field of /proc/<pid>/status holds ("\nRssAnon:", say), or -1 where it has none.
+std::int64_t statusField(std::string_view status, std::string_view field) {
+  const auto at = status.find(field);
   if (at == std::string_view::npos) {
     return -1;
   }
-  std::string_view value = status.substr(at + kField.size());
+  std::string_view value = status.substr(at + field.size());
   value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
   return numberAt(value);
+}
+
+// The times a thread has waited of its own accord, from its status, or -1.
+std::int64_t voluntarySwitches(std::string_view status) {
+  return statusField(status, "\nvoluntary_ctxt_switches:");
 }
 
 // Brings its processor time and its main thread's waits up to date; false once it has ended.
@@ -162,11 +166,7 @@ std::int64_t bytesHeld(const RendererProcess& renderer) {
   std::int64_t kibibytes = 0;
   for (const std::string_view field :
        {std::string_view("\nRssAnon:"), std::string_view("\nRssShmem:")}) {
-    if (const auto at = status.find(field); at != std::string_view::npos) {
-      std::string_view value = status.substr(at + field.size());
-      value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
-      kibibytes += numberAt(value);
-    }
+    kibibytes += std::max<std::int64_t>(statusField(status, field), 0);
   }
   return kibibytes * 1024;
 }
