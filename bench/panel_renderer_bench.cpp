@@ -53,6 +53,7 @@ const std::vector<Case> kCases{
     {"typed arrays without end, next request at 10 s", "arrays", 10000, 30s},
     {"animation drawing every frame, polling every 200 ms", "animate", 0, 30s},
     {"animation with 3 ms of work a frame, 60 s", "animate-third", 0, 60s},
+    {"twelve blurred layers turned by CSS, no script, 60 s", "css-layers", 0, 60s},
     {"next page holding its renderer 3 s as it loads, at 3 s", "slow-next", 3000, 20s},
 };
 
@@ -82,6 +83,88 @@ double lowPriorityThreadsCpuMilliseconds(pid_t pid) {
     }
   }
   return total;
+}
+
+// Fields of a stat file after the command name, which may hold spaces: state, parent, ...
+std::vector<std::string> statFields(const std::filesystem::path& file) {
+  std::ifstream stat(file);
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+    return {};
+  }
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+}
+
+std::string firstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The processor seconds so far of each of the program's threads, by name ("thread
+// VizCompositorTh"), and of its live helper processes, by kind ("process zygote", "process
+// gpu-process"; a zygote's children are its renderers), their collected children left out.
+std::map<std::string, double> placesCpuSeconds(pid_t program) {
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::map<std::string, double> places;
+  std::error_code error;
+  const auto cpuOf = [&](const std::vector<std::string>& fields) {
+    return fields.size() > 12 ? (std::stod(fields[11]) + std::stod(fields[12])) / ticks : 0.0;
+  };
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(program) / "task", error)) {
+    places["thread " + firstLine(task.path() / "comm")] += cpuOf(statFields(task.path() / "stat"));
+  }
+  std::vector<std::pair<pid_t, std::string>> parents{{program, "program"}};
+  while (!parents.empty()) {
+    const auto [parent, parentKind] = parents.back();
+    parents.pop_back();
+    for (const auto& task : std::filesystem::directory_iterator(
+             std::filesystem::path("/proc") / std::to_string(parent) / "task", error)) {
+      std::ifstream children(task.path() / "children");
+      pid_t child = 0;
+      while (children >> child) {
+        const std::filesystem::path folder = std::filesystem::path("/proc") / std::to_string(child);
+        std::ifstream commandLine(folder / "cmdline");
+        std::string word, kind = "other";
+        while (std::getline(commandLine, word, '\0')) {
+          if (word.starts_with("--type=")) {
+            kind = word.substr(7);
+            break;
+          }
+        }
+        if (parentKind == "zygote" && kind == "zygote") {
+          kind = "renderer";
+        }
+        places["process " + kind] += cpuOf(statFields(folder / "stat"));
+        parents.emplace_back(child, kind);
+      }
+    }
+  }
+  return places;
+}
+
+// Where the case's processor time went, the places that used a tenth of a second or more first.
+std::string placesText(const std::map<std::string, double>& before,
+                       const std::map<std::string, double>& after) {
+  std::vector<std::pair<double, std::string>> used;
+  for (const auto& [place, seconds] : after) {
+    const auto earlier = before.find(place);
+    const double since = seconds - (earlier == before.end() ? 0.0 : earlier->second);
+    if (since >= 0.1) {
+      used.emplace_back(since, place);
+    }
+  }
+  std::sort(used.rbegin(), used.rend());
+  std::string text;
+  for (const auto& [seconds, place] : used) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, " %.1f", seconds);
+    text += (text.empty() ? "" : ",") + std::string(" ") + place + figure;
+  }
+  return text;
 }
 
 std::map<std::string, double> readReport(const std::string& file) {
@@ -118,6 +201,7 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   const double cpuAtMap = treeCpuSeconds(pid);
   const double windowCpuAtMap = mainThreadCpuMilliseconds(pid);
   const double watchCpuAtMap = lowPriorityThreadsCpuMilliseconds(pid);
+  const std::map<std::string, double> placesAtMap = placesCpuSeconds(pid);
   std::atomic<bool> sampling{true};
   std::vector<Sample> samples;
   std::thread sampler([&] {
@@ -133,6 +217,7 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   const double cpu = treeCpuSeconds(pid) - cpuAtMap;
   const double windowCpu = mainThreadCpuMilliseconds(pid) - windowCpuAtMap;
   const double watchCpu = lowPriorityThreadsCpuMilliseconds(pid) - watchCpuAtMap;
+  const std::string places = placesText(placesAtMap, placesCpuSeconds(pid));
   const std::map<std::string, double> notes = readReport(report);
   // The engine's start holds the window for longer (see "Bringing the longest reply under
   // 100 ms"); what the page costs is measured from the moment it said it was drawn.
@@ -190,6 +275,8 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
       cpu, windowCpu, watchCpu, figures.longestMs, longestAt, figures.percentile95Ms,
       figures.unanswered, status ? std::to_string(*status).c_str() : "none",
       strays.empty() ? "" : (" strays: " + strayText).c_str());
+  // Renderers ended during the case took their time with them: the places show the living.
+  std::printf("%-56s |%s\n", "  processor s by thread and process", places.c_str());
   std::fflush(stdout);
   std::filesystem::remove_all(root);
 }

@@ -3,12 +3,12 @@
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
 // PAGE is plain, spin, spin-on-leaving, history-on-leaving, worker, strings, arrays, animate,
-// animate-third, slow-next or mid-load. REQUEST_AFTER_MS after the page said it was drawn, the
-// panel asks for a second page, as its next request would (0: never); with slow-next, that page's
-// script holds the renderer for 3 s as it loads.
-// REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
-// system's monotonic clock in milliseconds, which the bench reads too, and a line "asked N" each
-// time the server is asked for the second page, the Nth time.
+// animate-third, css-layers, slow-next or mid-load. REQUEST_AFTER_MS after the page said it was
+// drawn, the panel asks for a second page, as its next request would (0: never); with slow-next,
+// that page's script holds the renderer for 3 s as it loads. REPORT_FILE gets one line for each of
+// "ready", "request" and "shown", with the time on the system's monotonic clock in milliseconds,
+// which the bench reads too, and a line "asked N" each time the server is asked for the second
+// page, the Nth time.
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -24,11 +24,26 @@
 
 namespace {
 
+// No script of its own: twelve large layers with a conic gradient, blurred and saturated, each
+// turned for ever by a CSS animation. The engine's compositor does nearly all the work.
+constexpr const char* kCssLayers =
+    "<style>div { position: absolute; top: 0; left: 0; width: 500px; height: 800px;"
+    " background: conic-gradient(red, yellow, lime, aqua, blue, magenta, red);"
+    " filter: blur(12px) saturate(3); opacity: .5; animation: r 1.8s linear infinite }"
+    " @keyframes r { to { transform: rotate(360deg) } }</style>"
+    "<div style='animation-duration: 1s'></div><div style='animation-duration: 1.15s'></div>"
+    "<div style='animation-duration: 1.3s'></div><div style='animation-duration: 1.45s'></div>"
+    "<div style='animation-duration: 1.6s'></div><div style='animation-duration: 1.75s'></div>"
+    "<div style='animation-duration: 1.9s'></div><div style='animation-duration: 2.05s'></div>"
+    "<div style='animation-duration: 2.2s'></div><div style='animation-duration: 2.35s'></div>"
+    "<div style='animation-duration: 2.5s'></div><div style='animation-duration: 2.6s'></div>";
+
 // Reports "ready" through a request for /ready once drawn, then starts its work half a second
 // later. A mid-load page holds an image that its server never answers, so its load never ends.
 QByteArray page(const QByteArray& kind, const QByteArray& work) {
   return "<!doctype html><html><body><canvas id=c width=160 height=160></canvas>" +
          QByteArray(kind == "mid-load" ? "<img src=/never>" : "") +
+         QByteArray(kind == "css-layers" ? kCssLayers : "") +
          "<script>"
          "requestAnimationFrame(() => requestAnimationFrame(() => { fetch('/ready');"
          " setTimeout(() => {" +
@@ -70,6 +85,7 @@ const QHash<QByteArray, QByteArray> kWork{
      " context.fillRect(frame % 160, (frame * 7) % 160, 4, 4); }"
      " requestAnimationFrame(draw); }; requestAnimationFrame(draw);"
      " setInterval(() => fetch('/poll'), 200);"},
+    {"css-layers", ""},
     {"slow-next", ""},
     // Still loading when the next request comes: an image its server never answers.
     {"mid-load", ""},
@@ -97,7 +113,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(
         stderr,
         "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|animate|"
-        "animate-third|"
+        "animate-third|css-layers|"
         "slow-next|mid-load REQUEST_AFTER_MS "
         "REPORT_FILE "
         "[CEILING_MIB]\n",

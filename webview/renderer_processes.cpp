@@ -2,6 +2,7 @@
 // the renderers may run in a sandbox that keeps the program from their memory maps.
 #include "webview/renderer_processes.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -55,44 +56,32 @@ std::int64_t numberAt(std::string_view text) {
   return value;
 }
 
-// The kind of the engine's helper process, as its command line names it ("zygote", "renderer"),
-// or empty. A process forked from the zygote may write its own command line over the zygote's,
-// separated by spaces rather than nulls; a sandboxed one keeps the zygote's. The kind comes right
-// after the program's path.
-std::string kindOf(pid_t pid) {
-  std::array<char, 1024> buffer{};
-  constexpr std::string_view kType = "--type=";
-  for (std::string_view rest = readStart(pid, "cmdline", buffer); !rest.empty();) {
-    const auto end = rest.find_first_of(std::string_view("\0 ", 2));
-    if (const std::string_view word = rest.substr(0, end); word.starts_with(kType)) {
-      return std::string(word.substr(kType.size()));
+// A thread of `pid` is named `name` (as the system keeps it: its first 15 bytes).
+bool runsThreadNamed(pid_t pid, std::string_view name) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/task", static_cast<int>(pid));
+  DIR* tasks = ::opendir(path.data());
+  if (tasks == nullptr) {
+    return false;
+  }
+  bool found = false;
+  while (const dirent* task = ::readdir(tasks)) {
+    if (task->d_name[0] == '.') {
+      continue;
     }
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const std::string file = "task/" + std::string(task->d_name) + "/comm";
+    std::array<char, 32> comm{};
+    std::string_view text = readStart(pid, file.c_str(), comm);
+    if (!text.empty() && text.back() == '\n') {
+      text.remove_suffix(1);
+    }
+    if (text == name) {
+      found = true;
+      break;
+    }
   }
-  return {};
-}
-
-struct ProcessStatus {
-  pid_t parent = 0;
-  std::int64_t processorTicks = 0;  // user and system
-};
-
-// From /proc/<pid>/stat, whose fields after the command name (which may hold spaces and
-// parentheses) are the state, the parent, ... and the user and system times as the 12th and 13th.
-std::optional<ProcessStatus> parseStatus(std::string_view line) {
-  const auto nameEnd = line.rfind(')');
-  if (nameEnd == std::string_view::npos) {
-    return std::nullopt;
-  }
-  line.remove_prefix(nameEnd + 1);
-  std::array<std::int64_t, 13> fields{};
-  for (std::size_t i = 0; i < fields.size() && !line.empty(); ++i) {
-    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-    const auto end = std::min(line.find(' '), line.size());
-    fields[i] = numberAt(line.substr(0, end));
-    line.remove_prefix(end);
-  }
-  return ProcessStatus{static_cast<pid_t>(fields[1]), fields[11] + fields[12]};
+  ::closedir(tasks);
+  return found;
 }
 
 std::optional<ProcessStatus> statusOf(pid_t pid) {
@@ -159,6 +148,41 @@ bool readCounters(RendererProcess& renderer) {
 }
 
 }  // namespace
+
+// From /proc/<pid>/stat, whose fields after the command name (which may hold spaces and
+// parentheses) are the state, the parent, ... the user and system times as the 12th and 13th, and
+// those of the collected children as the 14th and 15th, and the number of threads as the 18th.
+std::optional<ProcessStatus> parseStatus(std::string_view line) {
+  const auto nameEnd = line.rfind(')');
+  if (nameEnd == std::string_view::npos) {
+    return std::nullopt;
+  }
+  line.remove_prefix(nameEnd + 1);
+  std::array<std::int64_t, 18> fields{};
+  for (std::size_t i = 0; i < fields.size() && !line.empty(); ++i) {
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    const auto end = std::min(line.find(' '), line.size());
+    fields[i] = numberAt(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return ProcessStatus{static_cast<pid_t>(fields[1]), fields[11] + fields[12],
+                       fields[13] + fields[14], fields[17]};
+}
+
+// A process forked from the zygote may write its own command line over the zygote's, separated by
+// spaces rather than nulls.
+std::string kindOf(pid_t pid) {
+  std::array<char, 1024> buffer{};
+  constexpr std::string_view kType = "--type=";
+  for (std::string_view rest = readStart(pid, "cmdline", buffer); !rest.empty();) {
+    const auto end = rest.find_first_of(std::string_view("\0 ", 2));
+    if (const std::string_view word = rest.substr(0, end); word.starts_with(kType)) {
+      return std::string(word.substr(kType.size()));
+    }
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return {};
+}
 
 std::int64_t bytesHeld(const RendererProcess& renderer) {
   std::array<char, 4096> buffer{};
@@ -263,9 +287,26 @@ std::string_view ProcessFile::read(std::span<char> buffer) const {
 ZygoteRenderers::ZygoteRenderers(pid_t zygote)
     : zygote_(zygote),
       zygoteScore_(outOfMemoryScore(zygote).value_or(0)),
-      children_(zygote, ("task/" + std::to_string(zygote) + "/children").c_str()) {}
+      children_(zygote, ("task/" + std::to_string(zygote) + "/children").c_str()),
+      stat_(zygote, "stat") {
+  std::array<char, 1024> line{};
+  if (const std::optional<ProcessStatus> status = parseStatus(stat_.read(line))) {
+    endedChildrenTicksAtStart_ = status->endedChildrenTicks;
+  }
+}
+
+bool ZygoteRenderers::isRenderer(pid_t child) const {
+  if (zygoteScore_ < kLowestRendererScore) {
+    return outOfMemoryScore(child).value_or(0) >= kLowestRendererScore;
+  }
+  return runsThreadNamed(child, "Compositor");
+}
 
 const std::vector<RendererProcess>& ZygoteRenderers::read(pid_t pageRenderer) {
+  // Read before the children: a child missing from the list below ended before it, and what it
+  // used is either in this count or in the next.
+  std::array<char, 1024> line{};
+  const std::optional<ProcessStatus> zygoteStatus = parseStatus(stat_.read(line));
   std::vector<pid_t> children;
   std::array<char, 4096> buffer{};
   for (std::string_view list = children_.read(buffer); !list.empty();) {
@@ -276,17 +317,31 @@ const std::vector<RendererProcess>& ZygoteRenderers::read(pid_t pageRenderer) {
     list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
   }
   std::erase_if(renderers_, [&](RendererProcess& renderer) {
-    return std::find(children.begin(), children.end(), renderer.process.pid()) == children.end() ||
-           !readCounters(renderer);  // ended
+    if (std::find(children.begin(), children.end(), renderer.process.pid()) != children.end() &&
+        readCounters(renderer)) {
+      return false;
+    }
+    lastReadTicksOfEnded_ += renderer.processorTicks;
+    return true;
   });
+  // Past what the ended renderers had used when last read, the count holds their time since and
+  // all of the children never read. Until the zygote collects a renderer that was read, the count
+  // may lag behind: only what it shows beyond its highest so far is new.
+  endedTicksSinceLastRead_ = 0;
+  if (zygoteStatus) {
+    const std::int64_t beyondReadings =
+        zygoteStatus->endedChildrenTicks - endedChildrenTicksAtStart_ - lastReadTicksOfEnded_;
+    endedTicksSinceLastRead_ =
+        std::max<std::int64_t>(beyondReadings - endedTicksBeyondReadings_, 0);
+    endedTicksBeyondReadings_ = std::max(endedTicksBeyondReadings_, beyondReadings);
+  }
   for (const pid_t child : children) {
     if (std::any_of(renderers_.begin(), renderers_.end(), [child](const RendererProcess& known) {
           return known.process.pid() == child;
         })) {
       continue;
     }
-    if (child != pageRenderer &&
-        outOfMemoryScore(child).value_or(0) <= std::max(zygoteScore_, kLowestRendererScore - 1)) {
+    if (child != pageRenderer && !isRenderer(child)) {
       continue;
     }
     std::optional<EndableProcess> process = EndableProcess::open(child, zygote_);

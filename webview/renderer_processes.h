@@ -61,6 +61,23 @@ class ProcessFile {
   int descriptor_;
 };
 
+// What /proc/<pid>/stat, or a thread's, tells of it.
+struct ProcessStatus {
+  pid_t parent = 0;
+  // In the system's clock ticks, user and system: its own, and that of the children it has
+  // collected once they ended, all they used.
+  std::int64_t processorTicks = 0;
+  std::int64_t endedChildrenTicks = 0;
+  std::int64_t threads = 0;
+};
+
+// `line`, a stat file as read; nothing when it is not one (a process that has ended).
+std::optional<ProcessStatus> parseStatus(std::string_view line);
+
+// The kind of the engine's helper process `pid`, as its command line names it ("zygote",
+// "gpu-process"), or empty. Every child of a zygote keeps the zygote's.
+std::string kindOf(pid_t pid);
+
 struct RendererProcess {
   EndableProcess process;
   ProcessFile stat;
@@ -89,10 +106,14 @@ std::int64_t bytesHeld(const RendererProcess& renderer);
 // The renderers the engine's zygote has forked: the page's own and those of its frames from other
 // sites. The zygote itself, and every other process of the engine, are never among them.
 //
-// Under the sandbox a forked process keeps the zygote's command line, whatever it is, so the
-// kind is told otherwise: the engine hands each renderer to the system's out-of-memory killer
-// first, raising its score to 300 or more, and leaves every other child of the zygote with the
-// zygote's own. A renderer not yet raised is taken at a later reading.
+// A forked process keeps the zygote's command line, whatever it is, so the kind is told otherwise:
+// the engine hands each renderer to the system's out-of-memory killer first, raising its score to
+// 300 or more, and leaves every other child of the zygote with the zygote's own. A renderer not yet
+// raised is taken at a later reading.
+//
+// A program started with a raised score (a launcher's or a service's) hands it down to the zygote
+// and to every renderer, which the engine then leaves as it is. Then a renderer is told by the
+// thread a renderer runs and no other child does: its compositor's, named "Compositor".
 class ZygoteRenderers {
  public:
   explicit ZygoteRenderers(pid_t zygote);
@@ -101,12 +122,26 @@ class ZygoteRenderers {
   // that ended are dropped, new ones held. `pageRenderer`, which the engine named, is a renderer
   // whatever its score.
   const std::vector<RendererProcess>& read(pid_t pageRenderer);
+  // What the zygote's children that ended before this reading used since they were last read, in
+  // clock ticks: the time a renderer used after its last reading, and all of one that lived and
+  // ended between two readings. The zygote collects its ended children, and the system adds what
+  // they used to its count of its collected children's time.
+  std::int64_t endedTicksSinceLastRead() const { return endedTicksSinceLastRead_; }
 
  private:
+  bool isRenderer(pid_t child) const;
+
   pid_t zygote_;
   int zygoteScore_;
   ProcessFile children_;
+  ProcessFile stat_;
   std::vector<RendererProcess> renderers_;
+  // The zygote's count of its ended children's time when it was first read, what the renderers
+  // that ended had used as they were last read, and the most the count has shown beyond that.
+  std::int64_t endedChildrenTicksAtStart_ = 0;
+  std::int64_t lastReadTicksOfEnded_ = 0;
+  std::int64_t endedTicksBeyondReadings_ = 0;
+  std::int64_t endedTicksSinceLastRead_ = 0;
 };
 
 // The process that forked `renderer`, if it is the engine's zygote; nothing otherwise.

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <utility>
 #include <vector>
 
+#include "webview/engine_work.h"
+#include "webview/processor_budget.h"
 #include "webview/renderer_processes.h"
 
 namespace morvane {
@@ -27,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
 constexpr double kAssumedGrowthPerSecond = 256.0 * (1 << 20);
-// A renderer that works can grow: it is read at least this often.
+// A renderer that works can grow, and a page that works nears its budget: they are read at least
+// this often, and the budget charges no more than half a second at each edge of its window.
 constexpr auto kLongestPeriodWhileBusy = 500ms;
 // Working a quarter of a core or more, the renderer may be in a script that never yields. A page
 // at rest uses next to none.
@@ -37,38 +39,6 @@ struct Reading {
   std::int64_t bytesHeld = 0;
   std::int64_t processorTicks = 0;
   Clock::time_point at;
-};
-
-// The processor time the page's renderers used, counted on across renderers that come and go,
-// at each reading of the last window: the oldest reading kept is the first inside it, so a page
-// is never charged for more than the window.
-class ProcessorUse {
- public:
-  ProcessorUse(std::chrono::milliseconds budget, std::chrono::milliseconds window,
-               double ticksPerSecond)
-      : budgetTicks_(std::chrono::duration<double>(budget).count() * ticksPerSecond),
-        window_(window) {}
-
-  // True when the renderers used more than the budget within the window.
-  bool add(Clock::time_point at, std::int64_t ticksSinceLastReading) {
-    used_ += ticksSinceLastReading;
-    readings_.push_back({at, used_});
-    while (readings_.front().at < at - window_) {
-      readings_.pop_front();
-    }
-    return static_cast<double>(used_ - readings_.front().used) > budgetTicks_;
-  }
-  void forget() { readings_.clear(); }
-
- private:
-  struct Used {
-    Clock::time_point at;
-    std::int64_t used;
-  };
-  double budgetTicks_;
-  Clock::duration window_;
-  std::int64_t used_ = 0;
-  std::deque<Used> readings_;
 };
 
 }  // namespace
@@ -82,7 +52,14 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
     pid_t pageRenderer = 0;
     std::optional<ZygoteRenderers> zygote;
     std::optional<Reading> before;
-    ProcessorUse processorUse(limits.processorBudget, limits.processorWindow, ticksPerSecond);
+    std::optional<Clock::time_point> lastReadingAt;
+    ProcessorBudget budget(limits.processorBudget, limits.processorWindow);
+    budget.restart(Clock::now());
+    EngineWork engineWork;
+    const auto processorTime = [ticksPerSecond](std::int64_t ticks) {
+      return std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(static_cast<double>(ticks) / ticksPerSecond));
+    };
     bool busy = false;
     const auto tellBusy = [&](bool now, std::chrono::milliseconds scriptTime) {
       if (now != busy) {
@@ -93,6 +70,7 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
     Clock::duration period = kLongestPeriod;
     for (;;) {
       pid_t page = 0;
+      bool newPage = false;
       {
         std::unique_lock lock(shared->mutex);
         shared->wake.wait_for(lock, period, [&] { return shared->stop || shared->readNow; });
@@ -100,6 +78,7 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
           return;
         }
         shared->readNow = false;
+        newPage = std::exchange(shared->newPage, false);
         page = shared->pageRenderer;
       }
       period = kLongestPeriod;
@@ -110,12 +89,16 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
           if (!zygote || zygote->zygote() != *found) {
             zygote.emplace(*found);
           }
+          engineWork.find();
         } else if (const std::string why = whyRendererCannotBeEnded(page); !why.empty()) {
           post([cannotEnd, why] { cannotEnd(why); });
           return;
         }
       }
       if (!zygote) {
+        if (newPage) {
+          budget.restart(Clock::now());
+        }
         continue;
       }
       const std::vector<RendererProcess>& renderers = zygote->read(pageRenderer);
@@ -131,12 +114,20 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
           pageScriptWaited = renderer.mainThreadWaitedSinceLastRead;
         }
       }
+      // What the page used since, wherever it ran: a renderer that ended since counts too.
+      const std::int64_t pageTicks = ticksSinceLastReading + zygote->endedTicksSinceLastRead() +
+                                     engineWork.ticksSinceLastRead();
       // A renderer that ended or started since takes its counters with it, or brings its own: its
       // first reading sets no pace. Renderers that have not worked since cannot have grown, and
       // their memory is not read again.
       const bool sameRenderers = before && now.processorTicks >= before->processorTicks;
       double growthPerSecond = 0;
       bool working = false;
+      const bool pageWorking =
+          lastReadingAt && static_cast<double>(pageTicks) / ticksPerSecond /
+                                   std::chrono::duration<double>(now.at - *lastReadingAt).count() >=
+                               kBusyShare;
+      lastReadingAt = now.at;
       std::chrono::milliseconds scriptTime{0};
       if (sameRenderers && now.processorTicks == before->processorTicks) {
         now.bytesHeld = before->bytesHeld;
@@ -169,22 +160,25 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
           static_cast<double>(now.bytesHeld) +
           growthPerSecond * std::chrono::duration<double>(kShortestPeriod).count();
       // A page's frames may run in renderers of their own; the page is ended whole.
-      if (processorUse.add(now.at, ticksSinceLastReading) || heldByShortestPeriod > ceiling) {
+      if (budget.charge(now.at, processorTime(pageTicks)) || heldByShortestPeriod > ceiling) {
         for (const RendererProcess& renderer : renderers) {
           renderer.process.end();
         }
         before.reset();
-        processorUse.forget();
+        budget.restart(now.at);
         tellBusy(false, {});
         period = kShortestPeriod;
         continue;
       }
+      if (newPage) {
+        budget.restart(now.at);
+      }
       const double secondsToCeiling = (ceiling - static_cast<double>(now.bytesHeld)) /
                                       std::max(growthPerSecond, kAssumedGrowthPerSecond);
-      period = std::clamp<Clock::duration>(std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(secondsToCeiling)),
-                                           kShortestPeriod,
-                                           working ? kLongestPeriodWhileBusy : kLongestPeriod);
+      period = std::clamp<Clock::duration>(
+          std::chrono::duration_cast<Clock::duration>(
+              std::chrono::duration<double>(secondsToCeiling)),
+          kShortestPeriod, working || pageWorking ? kLongestPeriodWhileBusy : kLongestPeriod);
     }
   });
 }
@@ -192,6 +186,13 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
 RendererUsageWatch::~RendererUsageWatch() {
   const std::lock_guard lock(shared_->mutex);
   shared_->stop = true;
+  shared_->wake.notify_one();
+}
+
+void RendererUsageWatch::newPage() {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->newPage = true;
+  shared_->readNow = true;
   shared_->wake.notify_one();
 }
 

@@ -1,6 +1,7 @@
 // Reads the memory and processor time of the panel's renderers on a thread of its own, below the
-// window's priority. Renderers that hold more than the ceiling together, or that used more than
-// the processor budget within its window, are ended there and then; whether they work or idle
+// window's priority. Renderers that hold more than the ceiling together, or whose page used more
+// than the processor budget within its window (in them, and in the engine's threads and helper
+// processes that work for it), are ended there and then; whether they work or idle
 // goes to the window's thread, which asks a working renderer whether it still answers. Memory is
 // read seldom while it is far below the ceiling, more often as it nears it, so that an idle game
 // costs next to nothing.
@@ -39,6 +40,9 @@ class RendererUsageWatch final : public QObject {
   // those forked beside it. Told as a load starts and ends, when the page is likely to grow: the
   // renderers are read at once.
   void setPageRenderer(pid_t renderer);
+  // The page in view is another from now on: what was used until now is charged to the one
+  // before, and the new one starts with its whole budget.
+  void newPage();
 
  private:
   struct Shared {
@@ -46,6 +50,7 @@ class RendererUsageWatch final : public QObject {
     std::condition_variable wake;
     bool stop = false;
     bool readNow = false;
+    bool newPage = false;
     pid_t pageRenderer = 0;
   };
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

@@ -90,6 +90,9 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
     connect(page_.get(), &QWebEnginePage::renderProcessPidChanged, usageWatch_.get(), findRenderer);
     connect(page_.get(), &QWebEnginePage::loadStarted, usageWatch_.get(), findRenderer);
     connect(page_.get(), &QWebEnginePage::loadFinished, usageWatch_.get(), findRenderer);
+    // A renderer ended (by a watch, or by a crash) takes its page with it; the next is another.
+    connect(page_.get(), &QWebEnginePage::renderProcessTerminated, usageWatch_.get(),
+            [watch = usageWatch_.get()] { watch->newPage(); });
   }
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
@@ -126,6 +129,11 @@ void WebEngineView::navigate(const QString& address) {
   if (page_ == nullptr) {
     heldAddress_ = address;  // a later request replaces an earlier one, as in the view itself
     return;
+  }
+  // Only the program's own requests start a page's budget afresh: a page that could start it
+  // itself, by loading another document, could use it again and again.
+  if (usageWatch_ != nullptr) {
+    usageWatch_->newPage();
   }
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.

@@ -87,6 +87,19 @@ const frame = document.createElement('iframe');
 frame.src = location.href.replace('127.0.0.1', 'localhost').replace('/page', '/spinning-frame');
 document.body.append(frame);)";
 
+// No script of its own work: twelve large layers with a conic gradient, blurred and saturated,
+// each turned for ever by a CSS animation. The engine's compositor, in the program's own process
+// or a GPU process of the engine's, does nearly all the work; the renderer idles.
+const std::string kTurnsLayersByCss = R"(
+const layers = document.createElement('div');
+layers.innerHTML = `<style>.layer { position: absolute; top: 0; left: 0; width: 500px;
+  height: 800px; background: conic-gradient(red, yellow, lime, aqua, blue, magenta, red);
+  filter: blur(12px) saturate(3); opacity: .5; animation: turn 1.8s linear infinite }
+  @keyframes turn { to { transform: rotate(360deg) } }</style>` +
+  Array.from({length: 12}, (_, i) =>
+    `<div class="layer" style="animation-duration: ${1 + i * 0.15}s"></div>`).join('');
+document.body.append(layers);)";
+
 // The limits the cases run under: the lowered ceiling, `silence`, and a processor budget of 4 s
 // in 8 s, the same share of the window as the program's.
 RendererLimits limitsWith(std::chrono::milliseconds silence) {
@@ -201,9 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
         GreedyCase{"PageWhoseWorkerSpinsEndedForItsProcessorTime",
                    "new Worker(URL.createObjectURL(new Blob(['for (;;) {}'])));", limitsWith(10min),
                    Then::Nothing, true},
-        // Whether the frame shares the page's renderer or has one of its own.
+        // Whether the frame shares the page's renderer or has one of its own; by the budget, as
+        // the longest silence is out of the way.
         GreedyCase{"PageWhoseFrameOfAnotherSiteSpinsEnded", kFrameOfAnotherSiteSpins,
-                   limitsWith(3s), Then::Nothing, true},
+                   limitsWith(10min), Then::Nothing, true},
+        GreedyCase{"PageWhoseLayersTheEngineTurnsEnded", kTurnsLayersByCss, limitsWith(10min),
+                   Then::Nothing, true},
         GreedyCase{"PageOverTheCeilingEnded", kEatsMemory, limitsWith(3s), Then::Nothing, true},
         // The engine's own processes outlive the page's: a renderer starts for the next page.
         GreedyCase{"PageOverTheCeilingEndedThenTheNextRequestsShow", kEatsMemory, limitsWith(3s),
@@ -219,6 +235,43 @@ INSTANTIATE_TEST_SUITE_P(
                    Then::Nothing,
                    false}),
     [](const ::testing::TestParamInfo<GreedyCase>& info) { return std::string(info.param.name); });
+
+// Pages that each work within the lowered budget (4 s in 8 s), one after the other: the next is
+// charged for its own work only, not for what the one before used within the window.
+class PagesInTurn : public ::testing::Test, protected PanelInWindow {
+ protected:
+  PagesInTurn() : PanelInWindow(limitsWith(10min)) {}
+
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(showWithView()); }
+
+  // Its worker computes for `ms`, then the page polls.
+  static QByteArray pageWorking(int ms) {
+    return pageRunning(R"(
+const worker = new Worker(URL.createObjectURL(new Blob([
+  'const start = Date.now(); while (Date.now() - start < )" +
+                       std::to_string(ms) + R"() {} postMessage(0);'])));
+worker.onmessage = () => { tell('done'); setInterval(() => tell('poll'), 200); };)");
+  }
+
+  LoopbackWebServer server;
+};
+
+TEST_F(PagesInTurn, NextPageIsChargedForItsOwnWorkOnly) {
+  server.setPage("/first", pageWorking(3500));
+  server.setPage("/second", pageWorking(2500));
+  QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+  web.navigate(server.site() + QStringLiteral("/first"));
+  ASSERT_EQ(server.waitForTarget("/tell?done"), "/tell?done");
+  web.navigate(server.site() + QStringLiteral("/second"));
+  ASSERT_EQ(server.waitForTarget("/tell?done"), "/tell?done")
+      << "the second page never finished its work";
+  QTest::qWait(8000);  // the lowered window
+  EXPECT_TRUE(ended.isEmpty()) << "the second page was ended";
+  const auto polls = [this] { return server.targets().count("/tell?poll"); };
+  const qsizetype pollsSoFar = polls();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return polls() > pollsSoFar; }, 60000))
+      << "the second page stopped running";
+}
 
 // A page whose script holds the renderer for 3 s while it loads, as an ordinary page may on a
 // slow or busy machine, with the limits the program has.

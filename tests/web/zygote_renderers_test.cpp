@@ -69,5 +69,68 @@ TEST(ZygoteRenderers, AreTheChildrenTheEngineMarkedAsRenderersOnly) {
   zygote.waitForFinished();
 }
 
+// Started with a raised score, as a launcher may start the program, the zygote and every child
+// share it: the renderer is the child that runs a thread named as a renderer's compositor.
+TEST(ZygoteRenderers, UnderARaisedScoreAreTheChildrenThatRunACompositor) {
+  QProcess zygote;
+  zygote.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("echo 500 >/proc/self/oom_score_adj; "
+                               "sh -c 'printf Compositor >/proc/self/comm; while :; do sleep 1; "
+                               "done' --type=zygote & ") +
+                    child(false) + "wait",
+                QStringLiteral("--type=zygote")});
+  ASSERT_TRUE(zygote.waitForStarted());
+  QList<pid_t> children;
+  const auto named = [](pid_t pid) {
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Compositor";
+  };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        children = childrenOf(zygote.processId());
+        return children.size() == 2 && std::any_of(children.begin(), children.end(), named);
+      },
+      10000));
+  ASSERT_EQ(scoreOf(children[0]), 500);
+  const pid_t renderer = named(children[0]) ? children[0] : children[1];
+
+  ZygoteRenderers renderers(static_cast<pid_t>(zygote.processId()));
+  const std::vector<RendererProcess>& found = renderers.read(0);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].process.pid(), renderer);
+
+  for (const pid_t pid : children) {
+    ::kill(pid, SIGKILL);
+  }
+  zygote.waitForFinished();
+}
+
+// A child that works for a moment and ends between two readings, collected by the zygote: its
+// time is charged once, at the next reading.
+TEST(ZygoteRenderers, ChargeTheTimeOfChildrenThatEndedBetweenReadings) {
+  QProcess zygote;
+  zygote.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("read go; sh -c 'i=0; while [ $i -lt 300000 ]; do i=$((i+1)); "
+                               "done' & wait; echo ended; read stop"),
+                QStringLiteral("--type=zygote")});
+  ASSERT_TRUE(zygote.waitForStarted());
+  ZygoteRenderers renderers(static_cast<pid_t>(zygote.processId()));
+  renderers.read(0);
+  EXPECT_EQ(renderers.endedTicksSinceLastRead(), 0);
+
+  zygote.write("go\n");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return zygote.readAllStandardOutput().contains("ended"); }, 60000));
+  renderers.read(0);
+  EXPECT_GT(renderers.endedTicksSinceLastRead(), 0);
+  renderers.read(0);
+  EXPECT_EQ(renderers.endedTicksSinceLastRead(), 0) << "charged twice";
+
+  zygote.write("stop\n");
+  zygote.waitForFinished();
+}
+
 }  // namespace
 }  // namespace morvane::testing
