@@ -106,6 +106,16 @@ RendererLimits limitsWith(std::chrono::milliseconds silence) {
   return {kLoweredCeiling, silence, 4s, 8s};
 }
 
+RendererLimits budgetOfAQuarter() {
+  return {kLoweredCeiling, 10min, 2s, 8s};
+}
+
+// The same with a budget of 1 s in 8 s, for the pages that take a core and must be ended by it:
+// a loaded machine may give such a page less than half a core, but not less than an eighth.
+RendererLimits budgetOfAnEighth() {
+  return {kLoweredCeiling, 10min, 1s, 8s};
+}
+
 bool processHolds(qint64 pid) {
   // An ended process whose parent has not collected it yet holds no memory.
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -212,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         // Its own thread answers at once; its worker takes a core.
         GreedyCase{"PageWhoseWorkerSpinsEndedForItsProcessorTime",
-                   "new Worker(URL.createObjectURL(new Blob(['for (;;) {}'])));", limitsWith(10min),
-                   Then::Nothing, true},
+                   "new Worker(URL.createObjectURL(new Blob(['for (;;) {}'])));",
+                   budgetOfAnEighth(), Then::Nothing, true},
         // Whether the frame shares the page's renderer or has one of its own; by the budget, as
         // the longest silence is out of the way.
         GreedyCase{"PageWhoseFrameOfAnotherSiteSpinsEnded", kFrameOfAnotherSiteSpins,
-                   limitsWith(10min), Then::Nothing, true},
-        GreedyCase{"PageWhoseLayersTheEngineTurnsEnded", kTurnsLayersByCss, limitsWith(10min),
+                   budgetOfAnEighth(), Then::Nothing, true},
+        GreedyCase{"PageWhoseLayersTheEngineTurnsEnded", kTurnsLayersByCss, budgetOfAQuarter(),
                    Then::Nothing, true},
         GreedyCase{"PageOverTheCeilingEnded", kEatsMemory, limitsWith(3s), Then::Nothing, true},
         // The engine's own processes outlive the page's: a renderer starts for the next page.
