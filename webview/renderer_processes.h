@@ -68,7 +68,7 @@ struct ProcessStatus {
   // collected once they ended, all they used.
   std::int64_t processorTicks = 0;
   std::int64_t endedChildrenTicks = 0;
-  std::int64_t threads = 0;
+  std::int64_t threads = 0;  // how many it runs
 };
 
 // `line`, a stat file as read; nothing when it is not one (a process that has ended).

@@ -29,7 +29,7 @@ constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
 constexpr double kAssumedGrowthPerSecond = 256.0 * (1 << 20);
 // A renderer that works can grow, and a page that works nears its budget: they are read at least
-// this often, and the budget charges no more than half a second at each edge of its window.
+// this often, so that what the budget charges beyond a window's edges is a half second's work.
 constexpr auto kLongestPeriodWhileBusy = 500ms;
 // Working a quarter of a core or more, the renderer may be in a script that never yields. A page
 // at rest uses next to none.
