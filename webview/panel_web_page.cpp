@@ -4,6 +4,7 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QUuid>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
@@ -13,6 +14,8 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
@@ -50,7 +53,9 @@ QString leavePageQuestion() {
 }  // namespace
 
 PanelWebPage::PanelWebPage(QWebEngineProfile& profile, ShellOpen& browser)
-    : QWebEnginePage(&profile), browser_(browser) {
+    : QWebEnginePage(&profile),
+      browser_(browser),
+      documentBegunWord_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
   QWebEngineSettings& settings = *this->settings();
   // A link to another scheme (mailto:, a made-up one) would start the desktop's program for it.
   settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
@@ -68,7 +73,26 @@ PanelWebPage::PanelWebPage(QWebEngineProfile& profile, ShellOpen& browser)
   settings.setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
 
   refuseEverythingAsked();
+  noteEachNewDocument();
   connect(this, &QWebEnginePage::newWindowRequested, this, &PanelWebPage::openNewWindowInBrowser);
+}
+
+// The engine tells of a new document only with what a page can also make: a changed address and
+// history (its own history.pushState), a load that starts before the old document is gone. So the
+// program's own script runs as the engine creates each document of the main frame, before any of
+// the page's, in a world of the program's own whose names and console the page cannot reach. The
+// mark in that world keeps a document the page rewrites with document.open() from counting twice.
+void PanelWebPage::noteEachNewDocument() {
+  QWebEngineScript note;
+  note.setName(QStringLiteral("morvane-document-begun"));
+  note.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  note.setWorldId(QWebEngineScript::ApplicationWorld);
+  note.setRunsOnSubFrames(false);
+  note.setSourceCode(
+      QStringLiteral("if (!self.documentBegunNoted) { self.documentBegunNoted = true; "
+                     "console.log('%1'); }")
+          .arg(documentBegunWord_));
+  scripts().insert(note);
 }
 
 void PanelWebPage::refuseEverythingAsked() {
@@ -134,6 +158,16 @@ QStringList PanelWebPage::chooseFiles(FileSelectionMode /*mode*/, const QStringL
 }
 
 void PanelWebPage::javaScriptAlert(const QUrl& /*securityOrigin*/, const QString& /*message*/) {}
+
+void PanelWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                            const QString& message, int lineNumber,
+                                            const QString& sourceId) {
+  if (message == documentBegunWord_) {
+    emit documentBegun();
+    return;
+  }
+  QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceId);
+}
 
 bool PanelWebPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString& message) {
   // The engine asks this before a page that wants to be kept is left; the panel's requests and

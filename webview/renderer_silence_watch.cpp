@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QVariant>
-#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <algorithm>
@@ -46,9 +45,6 @@ RendererSilenceWatch::RendererSilenceWatch(QWebEnginePage& page,
   });
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this,
           &RendererSilenceWatch::forgetSilence);
-  // The engine tells of a new document as it commits it, and of a rewritten history alike.
-  connect(&page_, &QWebEnginePage::urlChanged, this,
-          &RendererSilenceWatch::settleOnceNewDocumentBegun);
   connect(&page_, &QWebEnginePage::loadFinished, this, &RendererSilenceWatch::loadEnded);
 }
 
@@ -59,7 +55,7 @@ void RendererSilenceWatch::load(std::function<void()> load) {
   }
   pendingLoad_ = std::move(load);
   phase_ = Phase::LeavingOldPage;
-  navigationAddress_.reset();
+  navigationStarted_ = false;
   pendingLoad_();
   // The old page's handlers for leaving run now, in its renderer: its silence counts from here.
   forgetSilence();
@@ -67,13 +63,20 @@ void RendererSilenceWatch::load(std::function<void()> load) {
   ping();
 }
 
-void RendererSilenceWatch::navigationStarted(const QUrl& address) {
-  if (phase_ != Phase::LeavingOldPage || navigationAddress_) {
-    return;
+void RendererSilenceWatch::navigationStarted() {
+  if (phase_ == Phase::LeavingOldPage) {
+    navigationStarted_ = true;
   }
-  // Whatever the old page did to its history before this is its own.
-  navigationAddress_ = address;
-  documentAsNavigationStarted_ = currentDocument();
+}
+
+// Once the new document has begun, the old page is gone with whatever it did on leaving, and the
+// new one is a page like any other, its silence counted afresh. A document that began before the
+// engine let the old page go is the old page's own.
+void RendererSilenceWatch::documentBegun() {
+  if (phase_ == Phase::LeavingOldPage && navigationStarted_) {
+    forgetSilence();
+    settle();
+  }
 }
 
 void RendererSilenceWatch::setBusy(bool busy, std::chrono::milliseconds scriptTime) {
@@ -99,30 +102,6 @@ void RendererSilenceWatch::stop() {
   pings_.stop();
 }
 
-RendererSilenceWatch::DocumentMark RendererSilenceWatch::currentDocument() const {
-  QWebEngineHistory& history = *page_.history();
-  return {history.count(), history.currentItemIndex(),
-          history.currentItem().lastVisited().toMSecsSinceEpoch()};
-}
-
-// A document that began after the engine let the old page go, for the address it went to: an
-// entry the old page pushed onto its history keeps the address that page gave it.
-bool RendererSilenceWatch::newDocumentBegun() const {
-  return navigationAddress_ && currentDocument() != documentAsNavigationStarted_ &&
-         page_.history()->currentItem().originalUrl() == *navigationAddress_;
-}
-
-// Once the new document has begun, the old page is gone with whatever it did on leaving, and the
-// new one is a page like any other, its silence counted afresh.
-void RendererSilenceWatch::settleOnceNewDocumentBegun() {
-  if (phase_ == Phase::LeavingOldPage && newDocumentBegun()) {
-    phase_ = Phase::Settled;
-    pendingLoad_ = nullptr;
-    forgetSilence();
-    updatePings();
-  }
-}
-
 // A silence already counting runs out whatever comes: a renderer blocked without working still
 // holds the page.
 void RendererSilenceWatch::updatePings() {
@@ -136,7 +115,6 @@ void RendererSilenceWatch::updatePings() {
 }
 
 void RendererSilenceWatch::ping() {
-  settleOnceNewDocumentBegun();
   const auto renderer = static_cast<pid_t>(page_.renderProcessPid());
   if (!pings_.isActive() || renderer <= 0) {
     return;  // nothing to ask; or ended, or not started yet
@@ -162,7 +140,6 @@ void RendererSilenceWatch::ping() {
 }
 
 void RendererSilenceWatch::silenceEnded() {
-  settleOnceNewDocumentBegun();  // the new document's own scripts hold it as it loads
   if (firstUnanswered_ == 0) {
     return;
   }
@@ -199,10 +176,13 @@ void RendererSilenceWatch::loadEnded() {
   // An earlier load, cut short by the request, may report before the engine has let the old
   // page go. A load the watch itself ended reports its failure too, and runs again once the
   // renderer is gone.
-  if (phase_ != Phase::LeavingOldPage || !navigationAddress_) {
-    return;
+  if (phase_ == Phase::LeavingOldPage && navigationStarted_) {
+    // Loaded, or failed for its own reasons (offline, for one): no page is left to leave.
+    settle();
   }
-  // Loaded, or failed for its own reasons (offline, for one): no page is left to leave.
+}
+
+void RendererSilenceWatch::settle() {
   phase_ = Phase::Settled;
   pendingLoad_ = nullptr;
   updatePings();

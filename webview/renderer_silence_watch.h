@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QTimer>
-#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -29,10 +28,14 @@ class RendererSilenceWatch final : public QObject {
   // renderer be ended while the old page still held it.
   void load(std::function<void()> load);
 
-  // The engine has let the old page go and asks for `address`, the one loaded last: the old
-  // page's handlers for leaving have run (or were given up on), and the next document the
-  // page's history shows for that address is the new one.
-  void navigationStarted(const QUrl& address);
+  // The engine has let the old page go and asks for the address loaded last: the old page's
+  // handlers for leaving have run (or were given up on). Until that address's document begins,
+  // the old one still holds the renderer, and can no longer navigate by itself.
+  void navigationStarted();
+
+  // A new document has begun in the page's main frame, before any of its own scripts ran. Once the
+  // engine has let the old page go, it is the new address's.
+  void documentBegun();
 
   // The renderers' processor use, read off the window's thread: a renderer that works may be in a
   // script that never yields, and is asked until it is idle again. `scriptTime` is how long the
@@ -50,25 +53,13 @@ class RendererSilenceWatch final : public QObject {
     EndedWhileLeaving,  // ended for holding the load back: the load runs again in a fresh one
   };
 
-  // What the page's history says of its current document: it changes when a new one begins,
-  // and before any of its scripts run; also when a page rewrites its history, whose entry then
-  // keeps the address that page gave it.
-  struct DocumentMark {
-    int count;
-    int index;
-    qint64 visitedMs;
-    bool operator==(const DocumentMark&) const = default;
-  };
-
-  DocumentMark currentDocument() const;
-  bool newDocumentBegun() const;
-  void settleOnceNewDocumentBegun();
   void updatePings();
   void ping();
   void silenceEnded();
   void forgetSilence();
   void rendererEnded();
   void loadEnded();
+  void settle();
 
   QWebEnginePage& page_;
   const std::chrono::milliseconds longestSilence_;
@@ -82,9 +73,7 @@ class RendererSilenceWatch final : public QObject {
   QTimer silenceEnds_;                            // from that ping on
   std::optional<EndableProcess> silentRenderer_;  // taken as its silence began
   std::function<void()> pendingLoad_;
-  // Set once the engine has let the old page go for the address asked for.
-  std::optional<QUrl> navigationAddress_;
-  DocumentMark documentAsNavigationStarted_{};
+  bool navigationStarted_ = false;  // the engine has let the old page go for the address asked for
 };
 
 }  // namespace morvane

@@ -72,6 +72,8 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   silenceWatch_ = std::make_unique<RendererSilenceWatch>(*page_, limits_.longestSilence);
   connect(page_.get(), &PanelWebPage::navigationStarted, silenceWatch_.get(),
           &RendererSilenceWatch::navigationStarted);
+  connect(page_.get(), &PanelWebPage::documentBegun, silenceWatch_.get(),
+          &RendererSilenceWatch::documentBegun);
   if (const QString why = whyPagesRunUnbounded(); !why.isEmpty()) {
     pageBoundsOff(why);
   } else {

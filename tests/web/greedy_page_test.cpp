@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <algorithm>
 #include <chrono>
@@ -282,6 +283,79 @@ TEST_F(PagesInTurn, NextPageIsChargedForItsOwnWorkOnly) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return polls() > pollsSoFar; }, 60000))
       << "the second page stopped running";
 }
+
+// A page asked to leave that tries to pass for the next page, or to stay, before it spins. The
+// next address is the program's own, with the date and time as its query, which a site can
+// compute as well as the program does; the server answers it 2 s after it is asked, long after
+// the page has done its trick. The longest silence is longer than the waits here: only the
+// shorter silence allowed while the panel leaves a page can end the spinning ones in time.
+struct LeavingCase {
+  const char* name;
+  std::string onLeaving;  // run 400 ms after the page is asked to leave; `next` is the address
+};
+
+void PrintTo(const LeavingCase& page, std::ostream* out) {
+  *out << page.name;
+}
+
+class LeavingPage : public ::testing::TestWithParam<LeavingCase>, protected PanelInWindow {
+ protected:
+  LeavingPage() : PanelInWindow(limitsWith(10min)) {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(showWithView());
+    server.setPage("/next", "<script>fetch('/tell?next')</script>");
+    server.answerAfter("/next", 2s);
+  }
+
+  LoopbackWebServer server;
+};
+
+TEST_P(LeavingPage, TheNextRequestShowsItsPage) {
+  const QString next = QStringLiteral("/next?12/15/26 10:30:00 AM");
+  server.setPage("/page", pageRunning("const next = '" + QUrl(next).toEncoded().toStdString() +
+                                      "';\nwindow.onbeforeunload = () => setTimeout(() => {" +
+                                      GetParam().onLeaving + "}, 400);"));
+  web.navigate(server.site() + QStringLiteral("/page"));
+  ASSERT_EQ(server.waitForTarget("/tell?ready"), "/tell?ready");
+  QTest::qWait(1000);  // for the handler to be set
+
+  web.navigate(server.site() + next);
+  EXPECT_EQ(server.waitForTarget("/tell?next"), "/tell?next") << "the next page never ran";
+  EXPECT_EQ(view->url().path(), QStringLiteral("/next"));
+}
+
+// Spins for `ms` milliseconds.
+std::string spinFor(int ms) {
+  return "const start = performance.now(); while (performance.now() - start < " +
+         std::to_string(ms) + ") {}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingPage,
+    ::testing::Values(
+        LeavingCase{"ReplacesItsHistoryWithTheNextAddressThenSpins",
+                    "history.replaceState({}, '', next); for (;;) {}"},
+        LeavingCase{"PushesTheNextAddressThenSpins",
+                    "history.pushState({}, '', next); for (;;) {}"},
+        LeavingCase{"ChangesItsFragmentThenSpins", "location.hash = 'next'; for (;;) {}"},
+        LeavingCase{"SpinsThenReplacesItsHistoryThenSpins",
+                    spinFor(1500) + "; history.replaceState({}, '', next); for (;;) {}"},
+        LeavingCase{"ReplacesItsHistoryWithTheNextAddress", "history.replaceState({}, '', next);"},
+        LeavingCase{"NavigatesItselfToTheNextAddressThenSpins",
+                    "location.href = next; " + spinFor(300) + "; for (;;) {}"},
+        LeavingCase{"NavigatesItselfToTheNextAddress", "location.href = next;"},
+        LeavingCase{"ReloadsThenSpins", "location.reload(); " + spinFor(300) + "; for (;;) {}"},
+        LeavingCase{"Reloads", "location.reload();"},
+        // A document of its own making, at the next address, that spins as it begins.
+        LeavingCase{"RewritesItsDocumentThenSpins",
+                    "history.replaceState({}, '', next); document.open();"
+                    " document.write('<html><body><script>for (;;) {}</' + 'script>');"
+                    " document.close();"},
+        LeavingCase{"ShowsAJavaScriptAddressThenSpins",
+                    "history.replaceState({}, '', next);"
+                    " location.href = \"javascript:'<script>for (;;) {}</' + 'script>'\";"}),
+    [](const ::testing::TestParamInfo<LeavingCase>& info) { return std::string(info.param.name); });
 
 // A page whose script holds the renderer for 3 s while it loads, as an ordinary page may on a
 // slow or busy machine, with the limits the program has.

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 
 namespace morvane::testing {
@@ -29,6 +30,10 @@ class LoopbackWebServer {
   void setPage(const QByteArray& path, const QByteArray& html) { pages_.insert(path, html); }
   // Requests for `path` are taken and never answered, as a stalled server leaves them.
   void neverAnswer(const QByteArray& path) { unanswered_.insert(path); }
+  // Requests for `path` are answered `delay` after they came in, as a slow server answers them.
+  void answerAfter(const QByteArray& path, std::chrono::milliseconds delay) {
+    delays_.insert(path, delay);
+  }
 
   // Waits for a request whose target starts with `path` and takes it; empty when none comes in
   // time.
@@ -63,11 +68,20 @@ class LoopbackWebServer {
     if (requestLine.size() == 3) {
       const QByteArray& target = requestLine[1];
       targets_.append(target);
-      body = pages_.value(target.split('?').first(), body);
-      if (unanswered_.contains(target.split('?').first())) {
+      const QByteArray path = target.split('?').first();
+      body = pages_.value(path, body);
+      if (unanswered_.contains(path)) {
+        return;
+      }
+      if (const auto delay = delays_.constFind(path); delay != delays_.constEnd()) {
+        QTimer::singleShot(*delay, &socket, [&socket, body] { send(socket, body); });
         return;
       }
     }
+    send(socket, body);
+  }
+
+  static void send(QTcpSocket& socket, const QByteArray& body) {
     socket.write(
         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
         "Content-Length: " +
@@ -80,6 +94,7 @@ class LoopbackWebServer {
   QTcpServer server_;
   QHash<QByteArray, QByteArray> pages_;
   QSet<QByteArray> unanswered_;
+  QHash<QByteArray, std::chrono::milliseconds> delays_;
   QList<QByteArray> targets_;
   QHash<const QTcpSocket*, QByteArray> heads_;
 };
