@@ -52,7 +52,16 @@ void prepareEngineEnvironment(std::int64_t scriptHeapBytes) {
 
 QProcessEnvironment startingEnvironment() {
   // The engine adds variables of its own once it runs, so the kept copy is the one to give.
-  return keptEnvironment().value_or(QProcessEnvironment::systemEnvironment());
+  QProcessEnvironment environment =
+      keptEnvironment().value_or(QProcessEnvironment::systemEnvironment());
+  // The desktop's notice of the game's own launch (X11's startup notification, Wayland's
+  // activation token), which Qt took at its start to bring the game's window up. Passed on, it
+  // would tell the desktop that a browser started by a click is that launch, already done, and a
+  // desktop that guards the focus may then open the browser behind the game. Qt requests a fresh
+  // token for a click only through its private interfaces: the browser gets none.
+  environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+  environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+  return environment;
 }
 
 }  // namespace morvane

@@ -13,7 +13,8 @@ namespace morvane {
 // still runs on one thread.
 void prepareEngineEnvironment(std::int64_t scriptHeapBytes);
 
-// The environment the program was started with, for the programs it starts.
+// The environment the program was started with, for the programs it starts, without the notice
+// of the program's own launch.
 QProcessEnvironment startingEnvironment();
 
 }  // namespace morvane

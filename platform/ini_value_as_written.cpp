@@ -1,12 +1,11 @@
-// Reads one line of an INI file as text, past QSettings' reading of commas as list separators.
-// The file is read by QSettings' own rules for what is not the value's: a ';' outside quotes
-// begins a comment, a line that begins with '[' names a section up to its first ']', and the
-// key is what stands before the first '='.
+// Reads a value's line of an INI file as text, past QSettings' reading of commas as list
+// separators. QSettings' reading decides what the value is: a line is taken only where it says
+// the same thing but for the spaces around its commas, so no reading of sections, quotes,
+// escapes or continued lines here can make the text another than QSettings'.
 #include "platform/ini_value_as_written.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <utility>
+#include <algorithm>
 
 namespace morvane {
 
@@ -23,75 +22,53 @@ QStringView withoutBlanksAtEnds(QStringView text) {
   return text;
 }
 
-// The line up to its comment: a ';' that no quote holds and no backslash escapes.
-QStringView withoutComment(QStringView line) {
-  bool quoted = false;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    if (line[i] == u'\\') {
-      ++i;
-    } else if (line[i] == u'"') {
-      quoted = !quoted;
-    } else if (line[i] == u';' && !quoted) {
-      return line.first(i);
-    }
-  }
-  return line;
+bool readsAs(QStringView value, const QStringList& qtParts) {
+  const QList<QStringView> parts = value.split(u',');
+  return parts.size() == qtParts.size() && std::equal(parts.begin(), parts.end(), qtParts.begin(),
+                                                      [](QStringView part, const QString& qt) {
+                                                        return withoutBlanksAtEnds(part) == qt;
+                                                      });
 }
 
-// Each of the value's parts between commas that begins with '@' is QSettings' notation: "@@" for
-// a text that begins with '@', or a typed value ("@ByteArray(...)", "@Variant(...)", ...), which
-// only QSettings reads. Any other '@' is the text's own, as QSettings takes it too.
-std::optional<QString> withQtAtSigns(QStringView value) {
-  static const QRegularExpression typed(
-      QStringLiteral(R"(^@(ByteArray|String|Variant|DateTime|Rect|Size|Point|Invalid)\(.*\)$)"));
-  QString text;
-  bool first = true;
-  for (const QStringView part : value.split(u',')) {
-    if (!std::exchange(first, false)) {
-      text += u',';
-    }
-    const QStringView word = withoutBlanksAtEnds(part);
-    if (typed.match(word.toString()).hasMatch()) {
-      return std::nullopt;
-    }
-    if (word.startsWith(u"@@")) {
-      const qsizetype at = part.indexOf(u'@');
-      text += part.first(at);
-      text += part.sliced(at + 1);
-    } else {
-      text += part;
-    }
-  }
-  return text;
+// A text nobody types: what a carriage return or another control character cuts or hides.
+bool holdsControl(QStringView text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c != u'\t' && (c.category() == QChar::Other_Control); });
 }
 
 }  // namespace
 
-std::optional<QString> iniValueAsWritten(const QString& fileName, QStringView group,
-                                         QStringView key) {
+std::optional<QString> iniValueAsWritten(const QString& fileName, QStringView key,
+                                         const QStringList& qtParts) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     return std::nullopt;
   }
   const QString contents = QString::fromUtf8(file.readAll());
-  std::optional<QString> found;
-  bool inGroup = false;
-  for (QStringView line : QStringView(contents).split(u'\n')) {
-    line = withoutComment(line).trimmed();
-    if (line.startsWith(u'[')) {
-      const qsizetype end = line.indexOf(u']');
-      inGroup = line.sliced(1, (end == -1 ? line.size() : end) - 1) == group;
-      continue;
-    }
-    const qsizetype equals = line.indexOf(u'=');
-    if (inGroup && equals != -1 && line.first(equals).trimmed() == key) {
-      found = withoutBlanksAtEnds(line.sliced(equals + 1)).toString();
+  std::optional<QStringView> found;
+  // QSettings ends a line at a carriage return as at a line feed.
+  for (QStringView line : QStringView(contents).tokenize(u'\n')) {
+    for (QStringView piece : line.tokenize(u'\r')) {
+      const qsizetype comment = piece.indexOf(u';');
+      piece = comment == -1 ? piece : piece.first(comment);
+      const qsizetype equals = piece.indexOf(u'=');
+      if (equals == -1 || withoutBlanksAtEnds(piece.first(equals)) != key) {
+        continue;
+      }
+      const QStringView value = withoutBlanksAtEnds(piece.sliced(equals + 1));
+      if (holdsControl(value) || !readsAs(value, qtParts)) {
+        continue;
+      }
+      if (found && *found != value) {
+        return std::nullopt;
+      }
+      found = value;
     }
   }
-  if (!found || found->contains(u'"') || found->contains(u'\\')) {
+  if (!found) {
     return std::nullopt;
   }
-  return withQtAtSigns(*found);
+  return found->toString();
 }
 
 }  // namespace morvane

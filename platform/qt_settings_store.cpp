@@ -49,18 +49,17 @@ std::optional<QString> QtSettingsStore::read(const QString& key) {
     return std::nullopt;
   }
   // Qt writes a text with commas in quotes; one written by hand without them ("open, sesame")
-  // reads as a list of texts, which as a single text would be empty, and loses the spaces around
+  // reads as a list of texts, which as a single text would be empty, and without the spaces around
   // its commas. A part that begins with '@' ("@dmin, 2024") makes it a list of values instead,
-  // which is as empty. Such a text is taken from its line as it stands; one that also holds Qt's
-  // quotes, escapes or typed values is Qt's reading, rejoined at the commas.
+  // which is as empty. The password is QSettings' reading, rejoined at the commas; its own line
+  // gives back only the spaces around them, where that line reads exactly as QSettings read it.
   if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
-    if (std::optional<QString> written =
-            iniValueAsWritten(settings.fileName(), QString::fromLatin1(kGroup), key)) {
-      return written;
-    }
     QStringList parts;
     for (const QVariant& part : value.toList()) {
       parts.append(part.toString());
+    }
+    if (std::optional<QString> written = iniValueAsWritten(settings.fileName(), key, parts)) {
+      return written;
     }
     return parts.join(u',');
   }

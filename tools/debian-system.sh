@@ -9,14 +9,13 @@
 debian_mirror=${MORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 debian_cache=${MORVANE_DEBIAN_CACHE:-/var/cache/morvane-debian}
 
+# shellcheck source=tools/own_mount_namespace.sh
+. "$(dirname "${BASH_SOURCE[0]}")/own_mount_namespace.sh"
+
 # Runs the calling script again in a mount namespace of its own, once: the folders it mounts into a
-# system are seen by it alone, and go when it ends, however it ends. The namespace is the script's
-# own when its parent's is another (the run that made it started it there); nothing inherited
-# decides it, so its mounts never land in the namespace of whoever started it.
+# system are seen by it alone, and go when it ends, however it ends.
 debian_own_mounts() {
-  if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink "/proc/$PPID/ns/mnt")" ]; then
-    exec unshare --mount --propagation private "$0" "$@"
-  fi
+  run_in_own_mount_namespace "$@"
 }
 
 # Installs the tools these checks use when they are missing.

@@ -67,44 +67,97 @@ TEST_F(QtSettingsStoreTest, AFileOthersMayReadIsMadePrivateBeforeTheWriteAndKeep
 }
 
 struct StoredCase {
-  const char* line;
+  const char* file;
   const char* read;
 };
 
 void PrintTo(const StoredCase& c, std::ostream* out) {
-  *out << c.line;
+  *out << c.file;
+}
+
+// QSettings' own reading of the password: a text, or the parts of a list.
+QStringList qtReading(const QString& fileName) {
+  const QVariant value = QSettings(fileName, QSettings::IniFormat).value("Opt/LQ");
+  QStringList parts;
+  for (const QVariant& part : value.toList()) {
+    parts.append(part.toString());
+  }
+  return value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList
+             ? parts
+             : QStringList{value.toString()};
+}
+
+QStringList partsWithoutBlanks(const QString& text) {
+  QStringList parts = text.split(u',');
+  for (QString& part : parts) {
+    while (part.startsWith(u' ') || part.startsWith(u'\t')) {
+      part.remove(0, 1);
+    }
+    while (part.endsWith(u' ') || part.endsWith(u'\t')) {
+      part.chop(1);
+    }
+  }
+  return parts;
 }
 
 class StoredValueTest : public QtSettingsStoreTest,
                         public ::testing::WithParamInterface<StoredCase> {};
 
-TEST_P(StoredValueTest, AValueWrittenByHandReadsAsWritten) {
-  writeFile(QByteArray("[Opt]\n") + GetParam().line + "\n");
-  EXPECT_EQ(store.read("LQ"), GetParam().read);
+// Whatever the file holds, the password is the one QSettings reads, at most with the spaces that
+// stood around its commas given back.
+TEST_P(StoredValueTest, AValueWrittenByHandReadsAsQSettingsReadsIt) {
+  writeFile(GetParam().file);
+  const std::optional<QString> read = store.read("LQ");
+  EXPECT_EQ(read, GetParam().read);
   EXPECT_EQ(store.status(), SettingsStore::Status::Ok);
+  const QStringList qt = qtReading(fileName());
+  if (qt.size() > 1) {
+    EXPECT_EQ(partsWithoutBlanks(read.value_or("")), qt);
+  } else {
+    EXPECT_EQ(read.value_or(""), qt.value(0));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, StoredValueTest,
-    ::testing::Values(StoredCase{"LQ=open sesame", "open sesame"},
-                      StoredCase{"LQ=open,sesame", "open,sesame"}, StoredCase{"LQ=a,,b,", "a,,b,"},
-                      // Spaces around the commas are the password's; those at the line's ends
-                      // belong to the file, as in any INI value. Another section's key is not it.
-                      StoredCase{"LQ=open, sesame", "open, sesame"},
-                      StoredCase{"LQ= a ,\tb ,  c ", "a ,\tb ,  c"},
-                      StoredCase{"LQ=open, sesame\n[Later]\nLQ=not, this", "open, sesame"},
-                      // A header or a value followed by a comment; QSettings' '@': its escape
-                      // of a first '@', and any other '@' the text's own.
-                      StoredCase{"LQ=open, sesame\n[Other] ; kept by hand\nLQ=not, this",
-                                 "open, sesame"},
-                      StoredCase{"LQ=open, sesame ; a comment", "open, sesame"},
-                      StoredCase{"LQ=@dmin, 2024", "@dmin, 2024"},
-                      StoredCase{"LQ=@@dmin, 2024", "@dmin, 2024"},
-                      // As the program writes a hash, and the same hash written without quotes.
-                      StoredCase{R"(LQ="$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")",
-                                 "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"},
-                      StoredCase{"LQ=$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA",
-                                 "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"}));
+    Files, StoredValueTest,
+    ::testing::Values(
+        StoredCase{"[Opt]\nLQ=open sesame\n", "open sesame"},
+        StoredCase{"[Opt]\nLQ=open,sesame\n", "open,sesame"},
+        StoredCase{"[Opt]\nLQ=a,,b,\n", "a,,b,"},
+        // Spaces around the commas are the password's; those at the line's ends belong to the
+        // file, as in any INI value. Another section's key is not it.
+        StoredCase{"[Opt]\nLQ=open, sesame\n", "open, sesame"},
+        StoredCase{"[Opt]\nLQ= a ,\tb ,  c \n", "a ,\tb ,  c"},
+        StoredCase{"[Opt]\nLQ=open, sesame\n[Later]\nLQ=not, this\n", "open, sesame"},
+        StoredCase{"[Opt]\nLQ=open, sesame\n[Other] ; kept by hand\nLQ=not, this\n",
+                   "open, sesame"},
+        StoredCase{"[Opt]\nLQ=open, sesame ; a comment\n", "open, sesame"},
+        // Two lines that QSettings reads alike but for their spaces: which is meant is QSettings'
+        // to say, and it says neither.
+        StoredCase{"[Opt]\nLQ=open, sesame\n[Later]\nLQ=open,  sesame\n", "open,sesame"},
+        // QSettings' '@': a part that begins with one makes a list of values, each still the
+        // text; its escape of a first '@' is QSettings' notation, read by QSettings alone.
+        StoredCase{"[Opt]\nLQ=@dmin, 2024\n", "@dmin, 2024"},
+        StoredCase{"[Opt]\nLQ=@@dmin, 2024\n", "@dmin,2024"},
+        StoredCase{"[Opt]\nLQ=@ByteArray(open), sesame\n", "open,sesame"},
+        // As the program writes a hash, and the same hash written without quotes.
+        StoredCase{"[Opt]\nLQ=\"$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA\"\n",
+                   "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"},
+        StoredCase{"[Opt]\nLQ=$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA\n",
+                   "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"},
+        // A note whose line ends in a backslash runs on into the next line, and a quoted one
+        // over two lines holds the next: neither "LQ=" is a key.
+        StoredCase{"[Opt]\nLQ=secret, word\nNote=see \\\nLQ=\n", "secret, word"},
+        StoredCase{"[Opt]\nLQ=secret, word\nNote=\"see\nLQ=\n\"\n", "secret, word"},
+        // A continued line swallows the next section's header: the key after it is the
+        // earlier section's, and "[Opt]" no section.
+        StoredCase{"[Opt]\nLQ=open, sesame\n[Other]\nNote=see \\\n[Opt]\nLQ=\n", "open, sesame"},
+        // Sections and keys in Qt's '%' escapes, and a section named with spaces inside its
+        // brackets.
+        StoredCase{"[Opt]\nLQ=right, one\n[O%70t]\nL%51=wrong, two\n", "wrong,two"},
+        StoredCase{"[ Opt ]\nLQ=open, sesame\n", "open, sesame"},
+        // A carriage return ends a line for QSettings as a line feed does.
+        StoredCase{"[Opt]\nLQ=right, one\rLQ=wrong, two\n", "wrong, two"}));
 
 TEST_F(QtSettingsStoreTest, AWriteOverADamagedFileReportsTheWriteItself) {
   QByteArray noise(1 << 20, 0);

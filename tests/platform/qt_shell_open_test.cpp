@@ -1,6 +1,6 @@
 // The real ShellOpen: only web addresses reach the desktop's opener, which starts in the
-// environment the program found, without the web engine's settings; an opener the system lacks is
-// never executed.
+// environment the program found, without the web engine's settings or the notice of the program's
+// own launch; an opener the system lacks is never executed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -17,6 +17,14 @@
 #include "platform/qt_shell_open.h"
 
 namespace {
+
+// The test program is started as a desktop starts the game, with the notice of its launch, which
+// Qt takes at its start; the program keeps its environment before that.
+const bool startedWithALaunchNotice = [] {
+  qputenv("DESKTOP_STARTUP_ID", "morvane-launch_TIME1");
+  qputenv("XDG_ACTIVATION_TOKEN", "morvane-launch-token");
+  return true;
+}();
 
 // Where each program this test process executes is written, one path a line; empty, nothing is
 // written. Set only while no program starts.
@@ -110,6 +118,10 @@ TEST(QtShellOpen, TheBrowserStartsWithoutTheEnginesSettingsAndOnlyForTheWeb) {
     EXPECT_FALSE(run.contains("\n" + QByteArray(setting) + '=')) << run.data();
   }
   EXPECT_FALSE(run.contains("--max-old-space-size")) << run.data();
+  // Nor the notice of the game's own launch, already used.
+  ASSERT_TRUE(startedWithALaunchNotice);
+  EXPECT_FALSE(run.contains("\nDESKTOP_STARTUP_ID=")) << run.data();
+  EXPECT_FALSE(run.contains("\nXDG_ACTIVATION_TOKEN=")) << run.data();
 }
 
 TEST(QtShellOpen, AnOpenerTheSystemLacksIsNeverExecuted) {

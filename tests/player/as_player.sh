@@ -16,25 +16,27 @@ as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
 
 # A checkout may lie below a folder closed to other users (root's home, say). The program then runs
 # in a mount namespace of its own, in which each closed folder on the way down to the tree is
-# covered by an open one that holds only the next step down; the folders themselves are untouched,
-# and the cover goes with the namespace. The namespace is this script's own when its parent's is
-# another: the run that made it started this one there. Nothing inherited decides it, so covers
-# are never laid over the namespace of whoever started the script.
-own_namespace() {
-  [ "$(readlink /proc/self/ns/mnt)" != "$(readlink "/proc/$PPID/ns/mnt")" ]
-}
-if ! "${as_nobody[@]}" test -x "$tree" && ! own_namespace; then
-  exec unshare --mount --propagation private "$0" "$tree" "$@"
+# covered by an open one that holds only the next step down; the folders themselves are untouched.
+# The covers go with the clean-up, and with the namespace, which the script makes itself: covers
+# are never laid over the namespace of whoever started it.
+# shellcheck source=tools/own_mount_namespace.sh
+. "$(dirname "$0")/../../tools/own_mount_namespace.sh"
+if ! "${as_nobody[@]}" test -x "$tree"; then
+  run_in_own_mount_namespace "$tree" "$@"
 fi
 
 home=$(mktemp -d /tmp/morvane-player-XXXXXX)
 held=()
+mounted=()
 cleanup() {
   rm -rf "$home"
-  # Unmounted before they go: each held folder is a way into the real tree. rmdir removes empty
-  # folders only.
+  # Innermost first: the bind of the next step, the cover, and the held folder under each closed
+  # one. Each held folder is a way into the real tree; rmdir removes empty folders only.
+  local index
+  for ((index = ${#mounted[@]} - 1; index >= 0; index--)); do
+    umount -l "${mounted[index]}" 2>/dev/null || true
+  done
   for hold in "${held[@]}"; do
-    umount -l "$hold" 2>/dev/null || true
     rmdir "$hold" 2>/dev/null || true
   done
 }
@@ -52,10 +54,13 @@ if ! "${as_nobody[@]}" test -x "$tree"; then
       hold=$(mktemp -d /tmp/morvane-held-XXXXXX)
       held+=("$hold")
       mount --bind "$path" "$hold"
+      mounted+=("$hold")
       mount -t tmpfs -o mode=755 tmpfs "$path"
+      mounted+=("$path")
       next=${rest%%/*}
       mkdir "$path/$next"
       mount --bind "$hold/$next" "$path/$next"
+      mounted+=("$path/$next")
     fi
   done
 fi
