@@ -95,6 +95,12 @@ void PanelWebPage::noteEachNewDocument() {
   scripts().insert(note);
 }
 
+void PanelWebPage::stopNotingNewDocuments() {
+  for (const QWebEngineScript& note : scripts().find(QStringLiteral("morvane-document-begun"))) {
+    scripts().remove(note);
+  }
+}
+
 void PanelWebPage::refuseEverythingAsked() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   connect(this, &QWebEnginePage::permissionRequested, this,

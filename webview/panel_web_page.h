@@ -16,6 +16,10 @@ class PanelWebPage final : public QWebEnginePage {
  public:
   PanelWebPage(QWebEngineProfile& profile, ShellOpen& browser);
 
+  // No longer tells when a new document begins: nothing watches the page any more, and the
+  // program's script then runs in none of its documents.
+  void stopNotingNewDocuments();
+
  signals:
   // The engine leaves the current page for `address`, which the program loaded: the old page's
   // handlers for leaving have run, or were given up on. Its request has not gone out yet.

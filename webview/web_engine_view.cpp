@@ -117,6 +117,7 @@ void WebEngineView::pageBoundsOff(const QString& why) {
   qWarning().noquote() << "The panel's page runs without its bounds on processor time and memory:"
                        << why;
   silenceWatch_->stop();
+  page_->stopNotingNewDocuments();
   // Deleted later: this may run in the watch's own report.
   if (usageWatch_ != nullptr) {
     usageWatch_.release()->deleteLater();
