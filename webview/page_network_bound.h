@@ -1,0 +1,49 @@
+// Ends the panel's page once it has received more than 4 MiB since the program asked for it,
+// before the player clicked, tapped or typed in the panel: the bound browsers put on advertising
+// frames, which the player never asked for either. Once the player has, the page may download what
+// it likes, until the program asks for the next one.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+#include "webview/network_service_reads.h"
+
+class QWebEnginePage;
+class QWidget;
+
+namespace morvane {
+
+class PageNetworkBound final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `view` shows `page`: what the player presses in it is the player's touch.
+  PageNetworkBound(QWebEnginePage& page, QWidget& view);
+
+  // The program asks for a new address: the page's count starts afresh, and the bound holds until
+  // the player touches it. A page that goes elsewhere by itself keeps its count, or it could start
+  // afresh whenever it neared the bound.
+  void pageRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void watchInput(QWidget& widget);
+  void check();
+  void endPage();
+
+  QWebEnginePage& page_;
+  NetworkServiceReads received_;
+  QTimer checks_;
+  QElapsedTimer sinceLastCheck_;
+  std::int64_t receivedAtRequest_ = 0;
+  std::int64_t receivedAtLastCheck_ = 0;
+  bool bounded_ = false;    // asked for, and not touched since
+  bool overBound_ = false;  // ended, and kept empty until the next request
+};
+
+}  // namespace morvane
