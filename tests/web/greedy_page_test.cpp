@@ -240,6 +240,16 @@ const std::string kDownloadsTwoMebibytes = R"(
   setInterval(() => tell('poll'), 200);
 })();)";
 
+// 3 MiB, then the same page again, which downloads as much: 3 MiB a page, but 6 MiB since the
+// program asked for it.
+const std::string kDownloadsThenLoadsItselfAgain = R"(
+(async () => {
+  for (let n = 0; n < 3; ++n) {
+    await (await fetch('/mebibyte?' + n, {cache: 'no-store'})).arrayBuffer();
+  }
+  location.href = '/page?' + Date.now();
+})();)";
+
 struct DownloadingCase {
   const char* name;
   std::string script;
@@ -295,9 +305,10 @@ TEST_P(DownloadingPage, IsEndedOnlyPastFourMegabytesBeforeThePlayerTouchedThePan
     ASSERT_FALSE(ended.isEmpty()) << "the page was never ended; the server sent "
                                   << server.bytesSent() / kMebibyte << " MiB";
     // The bound is checked several times a second, and the page gets 2 MiB a second: it is
-    // ended before its third file, even when the machine is busy.
-    EXPECT_LT(server.bytesSent(), 8 * kMebibyte + kMebibyte / 2)
+    // ended before it has twice the bound, even when the machine is busy.
+    EXPECT_LT(server.bytesSent(), 8 * kMebibyte)
         << "the page got " << server.bytesSent() / kMebibyte << " MiB before it was ended";
+    RecordProperty("bytes_sent_before_the_end", std::to_string(server.bytesSent()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processHolds(renderer); }, 60000));
     // The panel stays empty until the next request, which shows its page.
     web.navigate(server.site() + QStringLiteral("/next"));
@@ -320,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The click was on the page before.
                       DownloadingCase{"FilesOneAfterAnotherEndedWhenAskedForAgainAfterAClick",
                                       kDownloadsWithoutEnd, true, true, true, nullptr},
+                      DownloadingCase{"PageLoadingItselfAgainBeforeTheBoundEnded",
+                                      kDownloadsThenLoadsItselfAgain, false, false, true, nullptr},
                       DownloadingCase{"OrdinaryPageOfTwoMebibytesLeftAlone", kDownloadsTwoMebibytes,
                                       false, false, false, "/tell?downloaded"}),
     [](const ::testing::TestParamInfo<DownloadingCase>& info) {
