@@ -1,12 +1,16 @@
 // The count is read often while bytes come in, and seldom while the page is quiet, so that an idle
-// game costs next to nothing; not at all once the player has touched the page.
+// game costs next to nothing; not at all once the player has touched the page. A wake of the
+// window's thread costs the game far more than the read itself, so a quiet page is read every 4
+// seconds only, and read often again as soon as it asks for something.
 #include "webview/page_network_bound.h"
 
 #include <QChildEvent>
 #include <QWebEnginePage>
+#include <QWebEngineUrlRequestInfo>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "webview/renderer_processes.h"
 
@@ -23,14 +27,23 @@ constexpr std::int64_t kBytesBeforeTouch = std::int64_t{4} << 20;
 // pace they come: at 2 MiB/s the page gets half a MiB more at most.
 constexpr auto kPeriodWhileReceiving = 250ms;
 constexpr auto kShortestPeriod = 50ms;
-// While the page is quiet.
-constexpr auto kPeriodWhileQuiet = 1s;
+// While the page is quiet: a download it starts without a new request (a stream it held open)
+// passes the bound by 4 seconds' worth at most.
+constexpr auto kPeriodWhileQuiet = 4s;
 
 }  // namespace
+
+// Called on the window's thread, or on the engine's own for an older engine: the report is
+// posted where it must be.
+void PageRequestsSeen::interceptRequest(QWebEngineUrlRequestInfo& /*request*/) {
+  emit requestSeen();
+}
 
 PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(page) {
   checks_.setSingleShot(true);
   connect(&checks_, &QTimer::timeout, this, &PageNetworkBound::check);
+  connect(&requests_, &PageRequestsSeen::requestSeen, this, &PageNetworkBound::requestSeen);
+  page_.setUrlRequestInterceptor(&requests_);
   // A page over its bound that starts a renderer again (a load run again for it) is ended too.
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 renderer) {
     if (overBound_ && renderer > 0) {
@@ -38,6 +51,10 @@ PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(
     }
   });
   watchInput(view);
+}
+
+PageNetworkBound::~PageNetworkBound() {
+  page_.setUrlRequestInterceptor(nullptr);
 }
 
 // The view shows the page in a widget of its own, made anew with each renderer.
@@ -72,6 +89,15 @@ bool PageNetworkBound::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+// Its answer may come at once: read often from now on.
+void PageNetworkBound::requestSeen() {
+  requestSeenSinceLastCheck_ = true;
+  if (bounded_ &&
+      (!checks_.isActive() || checks_.remainingTimeAsDuration() > kPeriodWhileReceiving)) {
+    checks_.start(kPeriodWhileReceiving);
+  }
+}
+
 void PageNetworkBound::pageRequested() {
   bounded_ = true;
   overBound_ = false;
@@ -97,9 +123,11 @@ void PageNetworkBound::check() {
   const double seconds = std::max(static_cast<double>(sinceLastCheck_.restart()) / 1000.0, 0.001);
   receivedAtLastCheck_ = received;
   if (sinceLastCheck <= 0) {
-    checks_.start(kPeriodWhileQuiet);
+    checks_.start(std::exchange(requestSeenSinceLastCheck_, false) ? kPeriodWhileReceiving
+                                                                   : kPeriodWhileQuiet);
     return;
   }
+  requestSeenSinceLastCheck_ = false;
   const double secondsToBound =
       static_cast<double>(kBytesBeforeTouch - (received - receivedAtRequest_)) /
       (static_cast<double>(sinceLastCheck) / seconds);

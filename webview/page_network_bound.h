@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <QWebEngineUrlRequestInterceptor>
 #include <cstdint>
 
 #include "webview/network_service_reads.h"
@@ -16,12 +17,24 @@ class QWidget;
 
 namespace morvane {
 
+// Tells of each request the page makes, before it goes out.
+class PageRequestsSeen final : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& request) override;
+
+ signals:
+  void requestSeen();
+};
+
 class PageNetworkBound final : public QObject {
   Q_OBJECT
 
  public:
   // `view` shows `page`: what the player presses in it is the player's touch.
   PageNetworkBound(QWebEnginePage& page, QWidget& view);
+  ~PageNetworkBound() override;
 
   // The program asks for a new address: the page's count starts afresh, and the bound holds until
   // the player touches it. A page that goes elsewhere by itself keeps its count, or it could start
@@ -33,15 +46,18 @@ class PageNetworkBound final : public QObject {
 
  private:
   void watchInput(QWidget& widget);
+  void requestSeen();
   void check();
   void endPage();
 
   QWebEnginePage& page_;
+  PageRequestsSeen requests_;
   NetworkServiceReads received_;
   QTimer checks_;
   QElapsedTimer sinceLastCheck_;
   std::int64_t receivedAtRequest_ = 0;
   std::int64_t receivedAtLastCheck_ = 0;
+  bool requestSeenSinceLastCheck_ = false;
   bool bounded_ = false;    // asked for, and not touched since
   bool overBound_ = false;  // ended, and kept empty until the next request
 };
