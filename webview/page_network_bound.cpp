@@ -1,16 +1,13 @@
-// The count is read often while bytes come in, and seldom while the page is quiet, so that an idle
-// game costs next to nothing; not at all once the player has touched the page. A wake of the
-// window's thread costs the game far more than the read itself, so a quiet page is read every 4
-// seconds only, and read often again as soon as it asks for something.
+// The count is read on a thread of its own: often while bytes come in, once a second while the
+// page is quiet, and not at all once the player has touched the page. The window's thread hears of
+// it only while bytes come in: a wake of that thread costs the idle game far more than a read.
 #include "webview/page_network_bound.h"
 
 #include <QChildEvent>
 #include <QWebEnginePage>
-#include <QWebEngineUrlRequestInfo>
 #include <QWidget>
-#include <algorithm>
 #include <chrono>
-#include <utility>
+#include <optional>
 
 #include "webview/renderer_processes.h"
 
@@ -23,27 +20,14 @@ using namespace std::chrono_literals;
 // Chrome unloads an advertising frame that has used more than 4 MB of the network before the
 // user interacted with it.
 constexpr std::int64_t kBytesBeforeTouch = std::int64_t{4} << 20;
-// While bytes come in, checked at least this often, and sooner as the page nears the bound at the
-// pace they come: at 2 MiB/s the page gets half a MiB more at most.
-constexpr auto kPeriodWhileReceiving = 250ms;
-constexpr auto kShortestPeriod = 50ms;
-// While the page is quiet: a download it starts without a new request (a stream it held open)
-// passes the bound by 4 seconds' worth at most.
-constexpr auto kPeriodWhileQuiet = 4s;
+// While bytes come in: at 2 MiB/s the page gets a fifth of a MiB more than the bound at most.
+constexpr auto kPeriodWhileReceiving = 100ms;
+// While the page is quiet: a download it starts passes the bound by a second's worth at most.
+constexpr auto kPeriodWhileQuiet = 1s;
 
 }  // namespace
 
-// Called on the window's thread, or on the engine's own for an older engine: the report is
-// posted where it must be.
-void PageRequestsSeen::interceptRequest(QWebEngineUrlRequestInfo& /*request*/) {
-  emit requestSeen();
-}
-
 PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(page) {
-  checks_.setSingleShot(true);
-  connect(&checks_, &QTimer::timeout, this, &PageNetworkBound::check);
-  connect(&requests_, &PageRequestsSeen::requestSeen, this, &PageNetworkBound::requestSeen);
-  page_.setUrlRequestInterceptor(&requests_);
   // A page over its bound that starts a renderer again (a load run again for it) is ended too.
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 renderer) {
     if (overBound_ && renderer > 0) {
@@ -51,10 +35,36 @@ PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(
     }
   });
   watchInput(view);
+  readings_.start([this, shared = shared_](const BackgroundWork::Post& post) {
+    NetworkServiceReads service;
+    std::optional<std::int64_t> before;
+    std::chrono::milliseconds period = kPeriodWhileQuiet;
+    for (;;) {
+      {
+        std::unique_lock lock(shared->mutex);
+        shared->wake.wait_for(lock, period, [&] { return shared->stop; });
+        shared->wake.wait(lock, [&] { return shared->stop || shared->counting; });
+        if (shared->stop) {
+          return;
+        }
+      }
+      const std::optional<std::int64_t> total = service.total();
+      if (!total || total == before) {
+        period = kPeriodWhileQuiet;
+        continue;
+      }
+      before = total;
+      period = kPeriodWhileReceiving;
+      // Run on the window's thread, and only while this object lives.
+      post([this, bytes = *total] { received(bytes); });
+    }
+  });
 }
 
 PageNetworkBound::~PageNetworkBound() {
-  page_.setUrlRequestInterceptor(nullptr);
+  const std::lock_guard lock(shared_->mutex);
+  shared_->stop = true;
+  shared_->wake.notify_one();
 }
 
 // The view shows the page in a widget of its own, made anew with each renderer.
@@ -80,7 +90,7 @@ bool PageNetworkBound::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       if (!overBound_) {
         bounded_ = false;
-        checks_.stop();
+        setCounting(false);
       }
       break;
     default:
@@ -89,51 +99,27 @@ bool PageNetworkBound::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-// Its answer may come at once: read often from now on.
-void PageNetworkBound::requestSeen() {
-  requestSeenSinceLastCheck_ = true;
-  if (bounded_ &&
-      (!checks_.isActive() || checks_.remainingTimeAsDuration() > kPeriodWhileReceiving)) {
-    checks_.start(kPeriodWhileReceiving);
-  }
-}
-
 void PageNetworkBound::pageRequested() {
   bounded_ = true;
   overBound_ = false;
   // Before the service has started, it has read nothing.
-  receivedAtRequest_ = received_.total().value_or(0);
-  receivedAtLastCheck_ = receivedAtRequest_;
-  sinceLastCheck_.start();
-  checks_.start(kPeriodWhileReceiving);
+  bytesAtRequest_ = receivedAtRequest_.total().value_or(0);
+  setCounting(true);
 }
 
-void PageNetworkBound::check() {
-  if (!bounded_) {
-    return;
-  }
-  const std::int64_t received = received_.total().value_or(receivedAtLastCheck_);
-  if (received - receivedAtRequest_ > kBytesBeforeTouch) {
+void PageNetworkBound::setCounting(bool counting) {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->counting = counting;
+  shared_->wake.notify_one();
+}
+
+void PageNetworkBound::received(std::int64_t total) {
+  if (bounded_ && total - bytesAtRequest_ > kBytesBeforeTouch) {
     bounded_ = false;
     overBound_ = true;
+    setCounting(false);
     endPage();
-    return;
   }
-  const std::int64_t sinceLastCheck = received - receivedAtLastCheck_;
-  const double seconds = std::max(static_cast<double>(sinceLastCheck_.restart()) / 1000.0, 0.001);
-  receivedAtLastCheck_ = received;
-  if (sinceLastCheck <= 0) {
-    checks_.start(std::exchange(requestSeenSinceLastCheck_, false) ? kPeriodWhileReceiving
-                                                                   : kPeriodWhileQuiet);
-    return;
-  }
-  requestSeenSinceLastCheck_ = false;
-  const double secondsToBound =
-      static_cast<double>(kBytesBeforeTouch - (received - receivedAtRequest_)) /
-      (static_cast<double>(sinceLastCheck) / seconds);
-  checks_.start(std::clamp<std::chrono::milliseconds>(
-      std::chrono::milliseconds(static_cast<std::int64_t>(secondsToBound * 1000)), kShortestPeriod,
-      kPeriodWhileReceiving));
 }
 
 // As the other bounds end a page: its renderers, the page's own and its frames', whose processes

@@ -4,29 +4,19 @@
 // it likes, until the program asks for the next one.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
-#include <QWebEngineUrlRequestInterceptor>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
+#include "platform/background_work.h"
 #include "webview/network_service_reads.h"
 
 class QWebEnginePage;
 class QWidget;
 
 namespace morvane {
-
-// Tells of each request the page makes, before it goes out.
-class PageRequestsSeen final : public QWebEngineUrlRequestInterceptor {
-  Q_OBJECT
-
- public:
-  void interceptRequest(QWebEngineUrlRequestInfo& request) override;
-
- signals:
-  void requestSeen();
-};
 
 class PageNetworkBound final : public QObject {
   Q_OBJECT
@@ -45,21 +35,25 @@ class PageNetworkBound final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    bool counting = false;
+  };
+
   void watchInput(QWidget& widget);
-  void requestSeen();
-  void check();
+  void setCounting(bool counting);
+  void received(std::int64_t total);
   void endPage();
 
   QWebEnginePage& page_;
-  PageRequestsSeen requests_;
-  NetworkServiceReads received_;
-  QTimer checks_;
-  QElapsedTimer sinceLastCheck_;
-  std::int64_t receivedAtRequest_ = 0;
-  std::int64_t receivedAtLastCheck_ = 0;
-  bool requestSeenSinceLastCheck_ = false;
+  NetworkServiceReads receivedAtRequest_;  // read here as the program asks, on the thread after
+  std::int64_t bytesAtRequest_ = 0;
   bool bounded_ = false;    // asked for, and not touched since
   bool overBound_ = false;  // ended, and kept empty until the next request
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  BackgroundWork readings_{*this};
 };
 
 }  // namespace morvane
