@@ -33,8 +33,7 @@ constexpr auto kPeriodWhileQuiet = 4s;
 
 }  // namespace
 
-// Called on the window's thread, or on the engine's own for an older engine: the report is
-// posted where it must be.
+// The report reaches the bound on the window's thread, whichever thread the engine calls this on.
 void PageRequestsSeen::interceptRequest(QWebEngineUrlRequestInfo& /*request*/) {
   emit requestSeen();
 }
