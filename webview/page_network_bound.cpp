@@ -1,16 +1,13 @@
-// The count is read on a thread of its own: often while bytes come in and for a while after each
-// request the page makes, every 4 seconds while the page is quiet, and not at all once the player
-// has touched the page. The window's thread hears of it only while bytes come in: a wake of that
-// thread costs the idle game far more than a read.
+// The count is read on a thread of its own: often while bytes come in, once a second while the
+// page is quiet, and not at all once the player has touched the page. The window's thread hears of
+// it only while bytes come in: a wake of that thread costs the idle game far more than a read.
 #include "webview/page_network_bound.h"
 
 #include <QChildEvent>
 #include <QWebEnginePage>
-#include <QWebEngineUrlRequestInfo>
 #include <QWidget>
 #include <chrono>
 #include <optional>
-#include <utility>
 
 #include "webview/renderer_processes.h"
 
@@ -25,22 +22,12 @@ using namespace std::chrono_literals;
 constexpr std::int64_t kBytesBeforeTouch = std::int64_t{4} << 20;
 // While bytes come in: at 2 MiB/s the page gets a fifth of a MiB more than the bound at most.
 constexpr auto kPeriodWhileReceiving = 100ms;
-// After a request, whose answer may take that long to begin.
-constexpr auto kReadOftenAfterRequest = 2s;
-// While the page is quiet: an answer that resumes after a pause (a stream held open) passes the
-// bound by 4 seconds' worth at most.
-constexpr auto kPeriodWhileQuiet = 4s;
+// While the page is quiet: a download it starts passes the bound by a second's worth at most.
+constexpr auto kPeriodWhileQuiet = 1s;
 
 }  // namespace
 
-// The report reaches the bound on the window's thread, whichever thread the engine calls this on.
-void PageRequestsSeen::interceptRequest(QWebEngineUrlRequestInfo& /*request*/) {
-  emit requestSeen();
-}
-
 PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(page) {
-  connect(&requests_, &PageRequestsSeen::requestSeen, this, &PageNetworkBound::requestSeen);
-  page_.setUrlRequestInterceptor(&requests_);
   // A page over its bound that starts a renderer again (a load run again for it) is ended too.
   connect(&page_, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 renderer) {
     if (overBound_ && renderer > 0) {
@@ -52,23 +39,18 @@ PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(
     NetworkServiceReads service;
     std::optional<std::int64_t> before;
     std::chrono::milliseconds period = kPeriodWhileQuiet;
-    auto readOftenUntil = std::chrono::steady_clock::now();
     for (;;) {
       {
         std::unique_lock lock(shared->mutex);
-        shared->wake.wait_for(lock, period, [&] { return shared->stop || shared->requestSeen; });
+        shared->wake.wait_for(lock, period, [&] { return shared->stop; });
         shared->wake.wait(lock, [&] { return shared->stop || shared->counting; });
         if (shared->stop) {
           return;
         }
-        if (std::exchange(shared->requestSeen, false)) {
-          readOftenUntil = std::chrono::steady_clock::now() + kReadOftenAfterRequest;
-        }
       }
       const std::optional<std::int64_t> total = service.total();
       if (!total || total == before) {
-        period = std::chrono::steady_clock::now() < readOftenUntil ? kPeriodWhileReceiving
-                                                                   : kPeriodWhileQuiet;
+        period = kPeriodWhileQuiet;
         continue;
       }
       before = total;
@@ -80,7 +62,6 @@ PageNetworkBound::PageNetworkBound(QWebEnginePage& page, QWidget& view) : page_(
 }
 
 PageNetworkBound::~PageNetworkBound() {
-  page_.setUrlRequestInterceptor(nullptr);
   const std::lock_guard lock(shared_->mutex);
   shared_->stop = true;
   shared_->wake.notify_one();
@@ -129,12 +110,6 @@ void PageNetworkBound::pageRequested() {
 void PageNetworkBound::setCounting(bool counting) {
   const std::lock_guard lock(shared_->mutex);
   shared_->counting = counting;
-  shared_->wake.notify_one();
-}
-
-void PageNetworkBound::requestSeen() {
-  const std::lock_guard lock(shared_->mutex);
-  shared_->requestSeen = true;
   shared_->wake.notify_one();
 }
 

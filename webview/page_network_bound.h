@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QObject>
-#include <QWebEngineUrlRequestInterceptor>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,17 +17,6 @@ class QWebEnginePage;
 class QWidget;
 
 namespace morvane {
-
-// Tells of each request the page makes, before it goes out.
-class PageRequestsSeen final : public QWebEngineUrlRequestInterceptor {
-  Q_OBJECT
-
- public:
-  void interceptRequest(QWebEngineUrlRequestInfo& request) override;
-
- signals:
-  void requestSeen();
-};
 
 class PageNetworkBound final : public QObject {
   Q_OBJECT
@@ -53,17 +40,14 @@ class PageNetworkBound final : public QObject {
     std::condition_variable wake;
     bool stop = false;
     bool counting = false;
-    bool requestSeen = false;
   };
 
   void watchInput(QWidget& widget);
   void setCounting(bool counting);
-  void requestSeen();
   void received(std::int64_t total);
   void endPage();
 
   QWebEnginePage& page_;
-  PageRequestsSeen requests_;
   NetworkServiceReads receivedAtRequest_;  // read here as the program asks, on the thread after
   std::int64_t bytesAtRequest_ = 0;
   bool bounded_ = false;    // asked for, and not touched since
