@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 #include <utility>
 
+#include "webview/page_network_bound.h"
 #include "webview/panel_web_page.h"
 #include "webview/renderer_processes.h"
 #include "webview/renderer_silence_watch.h"
@@ -98,6 +99,9 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
   }
   auto* view = new QWebEngineView(&placeholder);
   view->setPage(page_.get());
+  if (usageWatch_ != nullptr) {
+    networkBound_ = std::make_unique<PageNetworkBound>(*page_, *view);
+  }
   // The view answers some requests of a page with boxes of its own (a colour chooser, for one),
   // which the page cannot be asked about: they are turned away before they show.
   view->installEventFilter(this);
@@ -114,10 +118,12 @@ void WebEngineView::makeView(QWidget& placeholder, ShellOpen& browser) {
 // Said once on the terminal, where whoever started the engine so will look; the player is not
 // troubled with it.
 void WebEngineView::pageBoundsOff(const QString& why) {
-  qWarning().noquote() << "The panel's page runs without its bounds on processor time and memory:"
-                       << why;
+  qWarning().noquote()
+      << "The panel's page runs without its bounds on processor time, memory and network use:"
+      << why;
   silenceWatch_->stop();
   page_->stopNotingNewDocuments();
+  networkBound_.reset();
   // Deleted later: this may run in the watch's own report.
   if (usageWatch_ != nullptr) {
     usageWatch_.release()->deleteLater();
@@ -133,10 +139,13 @@ void WebEngineView::navigate(const QString& address) {
     heldAddress_ = address;  // a later request replaces an earlier one, as in the view itself
     return;
   }
-  // Only the program's own requests start a page's budget afresh: a page that could start it
-  // itself, by loading another document, could use it again and again.
+  // Only the program's own requests start a page's budget and network count afresh: a page that
+  // could start them itself, by loading another document, could use them again and again.
   if (usageWatch_ != nullptr) {
     usageWatch_->newPage();
+  }
+  if (networkBound_ != nullptr) {
+    networkBound_->pageRequested();
   }
   // The address goes as it was written; QUrl escapes only what an address cannot carry, such as
   // the spaces of the date and time.

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace morvane {
 
+class PageNetworkBound;
 class PanelWebPage;
 class RendererSilenceWatch;
 class RendererUsageWatch;
@@ -54,6 +55,7 @@ class WebEngineView final : public QObject, public WebView {
   // They watch page_, so go before it.
   std::unique_ptr<RendererSilenceWatch> silenceWatch_;
   std::unique_ptr<RendererUsageWatch> usageWatch_;
+  std::unique_ptr<PageNetworkBound> networkBound_;
   QPointer<QWebEngineView> view_;  // the placeholder owns it and may delete it first
   QString heldAddress_;
   RendererLimits limits_;

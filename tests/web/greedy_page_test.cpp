@@ -1,8 +1,8 @@
 // A page that would take the player's machine, in the real web view: a script that never yields,
-// one that allocates without end, and one whose other threads take a core, are ended; a page that
-// is merely busy is left alone. Pages come from a server on 127.0.0.1, and the memory ceiling and
-// the processor budget are lowered so that no case needs more than a few hundred MiB or a few
-// seconds.
+// one that allocates without end, one whose other threads take a core, and one that downloads
+// more than a few megabytes before the player touched the panel, are ended; a page that is merely
+// busy is left alone. Pages come from a server on 127.0.0.1, and the memory ceiling and the
+// processor budget are lowered so that no case needs more than a few hundred MiB or a few seconds.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -356,6 +356,125 @@ INSTANTIATE_TEST_SUITE_P(
                     "history.replaceState({}, '', next);"
                     " location.href = \"javascript:'<script>for (;;) {}</' + 'script>'\";"}),
     [](const ::testing::TestParamInfo<LeavingCase>& info) { return std::string(info.param.name); });
+
+// Files of 4 MiB, one after another, each read whole, as a page that keeps a video or a miner fed
+// downloads them; sent at 2 MiB/s, as a site sends them over a home connection.
+const std::string kDownloadsWithoutEnd = R"(
+(async () => {
+  for (let n = 0; ; ++n) {
+    await (await fetch('/blob?' + n, {cache: 'no-store'})).arrayBuffer();
+    tell('got-' + n);
+  }
+})();)";
+
+// 2 MiB in two files, then only small requests, as an ordinary page with a few large pictures.
+const std::string kDownloadsTwoMebibytes = R"(
+(async () => {
+  for (let n = 0; n < 2; ++n) {
+    await (await fetch('/mebibyte?' + n, {cache: 'no-store'})).arrayBuffer();
+  }
+  tell('downloaded');
+  setInterval(() => tell('poll'), 200);
+})();)";
+
+// 3 MiB, then the same page again, which downloads as much: 3 MiB a page, but 6 MiB since the
+// program asked for it.
+const std::string kDownloadsThenLoadsItselfAgain = R"(
+(async () => {
+  for (let n = 0; n < 3; ++n) {
+    await (await fetch('/mebibyte?' + n, {cache: 'no-store'})).arrayBuffer();
+  }
+  location.href = '/page?' + Date.now();
+})();)";
+
+struct DownloadingCase {
+  const char* name;
+  std::string script;
+  bool clicked;         // the player clicks in the panel once the page is shown
+  bool requestedAgain;  // then the program asks for the page again
+  // The page is ended; otherwise it runs on until it reports `runsUntil`.
+  bool ended;
+  const char* runsUntil;
+};
+
+void PrintTo(const DownloadingCase& page, std::ostream* out) {
+  *out << page.name;
+}
+
+class DownloadingPage : public ::testing::TestWithParam<DownloadingCase>, protected PanelInWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(showWithView());
+    constexpr qint64 kMebibyte = 1 << 20;
+    server.serveSlowly("/blob", 4 * kMebibyte, 2 * kMebibyte);
+    server.serveSlowly("/mebibyte", kMebibyte, 2 * kMebibyte);
+    server.setPage("/page", pageRunning(GetParam().script));
+    server.setPage("/next", "<script>fetch('/tell?next')</script>");
+  }
+
+  void showPage() {
+    web.navigate(server.site() + QStringLiteral("/page"));
+    ASSERT_EQ(server.waitForTarget("/tell?ready"), "/tell?ready");
+  }
+
+  LoopbackWebServer server;
+};
+
+TEST_P(DownloadingPage, IsEndedOnlyPastFourMegabytesBeforeThePlayerTouchedThePanel) {
+  const DownloadingCase& page = GetParam();
+  ASSERT_NO_FATAL_FAILURE(showPage());
+  if (page.clicked) {
+    // As the player clicks: the press and release reach the widget the view shows the page in.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton);
+  }
+  if (page.requestedAgain) {
+    ASSERT_NO_FATAL_FAILURE(showPage());
+  }
+  const qint64 renderer = view->page()->renderProcessPid();
+  ASSERT_GT(renderer, 0);
+  QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+
+  constexpr qint64 kMebibyte = 1 << 20;
+  if (page.ended) {
+    // Long past the bound, had the page been left to download.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !ended.isEmpty() || server.bytesSent() > 24 * kMebibyte; }, 120000));
+    ASSERT_FALSE(ended.isEmpty()) << "the page was never ended; the server sent "
+                                  << server.bytesSent() / kMebibyte << " MiB";
+    // The bound is checked several times a second, and the page gets 2 MiB a second: it is
+    // ended before it has twice the bound, even when the machine is busy.
+    EXPECT_LT(server.bytesSent(), 8 * kMebibyte)
+        << "the page got " << server.bytesSent() / kMebibyte << " MiB before it was ended";
+    RecordProperty("bytes_sent_before_the_end", std::to_string(server.bytesSent()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processHolds(renderer); }, 60000));
+    // The panel stays empty until the next request, which shows its page.
+    web.navigate(server.site() + QStringLiteral("/next"));
+    EXPECT_EQ(server.waitForTarget("/tell?next"), "/tell?next") << "no page shows after the end";
+  } else {
+    EXPECT_EQ(server.waitForTarget(page.runsUntil), page.runsUntil);
+    QTest::qWait(2000);  // for several checks of the bound since
+    EXPECT_TRUE(ended.isEmpty()) << "the page was ended";
+    EXPECT_EQ(view->page()->renderProcessPid(), renderer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadingPage,
+    ::testing::Values(DownloadingCase{"FilesOneAfterAnotherEndedPastFourMegabytes",
+                                      kDownloadsWithoutEnd, false, false, true, nullptr},
+                      // 12 MiB and more.
+                      DownloadingCase{"FilesOneAfterAnotherLeftAloneOnceThePlayerClicked",
+                                      kDownloadsWithoutEnd, true, false, false, "/tell?got-2"},
+                      // The click was on the page before.
+                      DownloadingCase{"FilesOneAfterAnotherEndedWhenAskedForAgainAfterAClick",
+                                      kDownloadsWithoutEnd, true, true, true, nullptr},
+                      DownloadingCase{"PageLoadingItselfAgainBeforeTheBoundEnded",
+                                      kDownloadsThenLoadsItselfAgain, false, false, true, nullptr},
+                      DownloadingCase{"OrdinaryPageOfTwoMebibytesLeftAlone", kDownloadsTwoMebibytes,
+                                      false, false, false, "/tell?downloaded"}),
+    [](const ::testing::TestParamInfo<DownloadingCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // A page whose script holds the renderer for 3 s while it loads, as an ordinary page may on a
 // slow or busy machine, with the limits the program has.

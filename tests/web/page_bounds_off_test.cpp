@@ -122,9 +122,11 @@ TEST_P(PanelWatchedFromOutside, IsAskedOnlyWhileItsBoundsHold) {
   ASSERT_TRUE(asked.hasMatch()) << said.toStdString();
   if (GetParam().boundsOff) {
     // Found out while the program runs, not from the switches.
-    EXPECT_EQ(said.count(kSaid + " on processor time and memory: the engine starts each renderer "
-                                 "itself, without its zygote"),
-              1)
+    EXPECT_EQ(
+        said.count(kSaid +
+                   " on processor time, memory and network use: the engine starts each renderer "
+                   "itself, without its zygote"),
+        1)
         << said.toStdString();
     EXPECT_EQ(asked.captured(1).toInt(), 0) << said.toStdString();
   } else {
