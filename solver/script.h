@@ -27,7 +27,8 @@ struct ScriptStep {
   std::int16_t ClickInt;
 };
 
-// The two choices the design leaves open.
+// Two changes to the script as written, which the solver bench compares with it; the program runs
+// the script as written.
 struct ScriptVariant {
   // Step 57 passes ";16;", as its twin step 31 does, instead of "16", which lists nothing.
   bool step57PassesOver16 = false;
