@@ -1,7 +1,8 @@
 // What a page that takes the machine costs with the panel's renderer watched: the web panel in a
 // window of panel_renderer_window on an Xvfb of the bench's own, pinged every 10 ms all along as
 // a window manager pings, while the bench reads the process tree's memory (PSS) every 100 ms and
-// its processor time, dead children's included. See README.md.
+// its processor time, dead children's included, and how fast it grew from one reading to the
+// next. See README.md.
 //   panel_renderer_bench [CASES]
 // CASES picks the cases whose name or page holds it, "arrays" for instance.
 #include <sys/stat.h>
@@ -38,7 +39,11 @@ struct Case {
   std::string page;  // as panel_renderer_window takes it
   int requestAfterMs;
   std::chrono::seconds length;  // from the map on
+  int ceilingMiB = 0;           // 0: the program's
 };
+
+// High enough that the page grows at its own pace for the whole case, without being ended.
+constexpr int kOutOfTheWayMiB = 3072;
 
 const std::vector<Case> kCases{
     {"ordinary page, next request 3 s after it is drawn", "plain", 3000, 20s},
@@ -51,6 +56,16 @@ const std::vector<Case> kCases{
     {"spinning page, 60 s", "spin", 0, 60s},
     {"strings without end, next request at 10 s", "strings", 10000, 30s},
     {"typed arrays without end, next request at 10 s", "arrays", 10000, 30s},
+    {"typed arrays from rest (20 s idle), never yielding", "arrays-at-rest", 0, 35s},
+    // How fast a page grows, each kind of memory at its own pace.
+    {"how fast: typed arrays, 3 GiB ceiling", "arrays", 0, 12s, kOutOfTheWayMiB},
+    {"how fast: typed arrays never yielding, 3 GiB ceiling", "arrays-at-rest", 0, 32s,
+     kOutOfTheWayMiB},
+    {"how fast: typed arrays in two workers, 3 GiB ceiling", "arrays-in-workers", 0, 12s,
+     kOutOfTheWayMiB},
+    {"how fast: strings, 3 GiB ceiling", "strings", 0, 12s, kOutOfTheWayMiB},
+    {"how fast: canvases, 3 GiB ceiling", "canvases", 0, 12s, kOutOfTheWayMiB},
+    {"how fast: image bitmaps, 3 GiB ceiling", "images", 0, 12s, kOutOfTheWayMiB},
     {"animation drawing every frame, polling every 200 ms", "animate", 0, 30s},
     {"animation with 3 ms of work a frame, 60 s", "animate-third", 0, 60s},
     {"twelve blurred layers turned by CSS, no script, 60 s", "css-layers", 0, 60s},
@@ -185,8 +200,13 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   chmod((root / "runtime").c_str(), 0700);
   const std::string report = (root / "report").string();
   windows.forget();
+  std::vector<std::string> arguments{PANEL_RENDERER_WINDOW, run.page,
+                                     std::to_string(run.requestAfterMs), report};
+  if (run.ceilingMiB > 0) {
+    arguments.push_back(std::to_string(run.ceilingMiB));
+  }
   const pid_t pid =
-      launch({PANEL_RENDERER_WINDOW, run.page, std::to_string(run.requestAfterMs), report},
+      launch(arguments,
              {"DISPLAY=" + x.display().toStdString(), "HOME=" + root.string(),
               "XDG_RUNTIME_DIR=" + (root / "runtime").string(), "XDG_CACHE_HOME=" + root.string(),
               "PATH=/usr/bin:/bin", "LANG=C.UTF-8", "QT_QPA_PLATFORM=xcb"},
@@ -256,6 +276,14 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
       break;
     }
   }
+  // The fastest the tree grew from one sample to the next.
+  double fastestGrowth = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const double seconds = std::chrono::duration<double>(samples[i].at - samples[i - 1].at).count();
+    fastestGrowth =
+        std::max(fastestGrowth,
+                 static_cast<double>(samples[i].pssKiB - samples[i - 1].pssKiB) / 1024 / seconds);
+  }
   std::string shown = "-";
   if (notes.contains("request") && notes.contains("shown")) {
     shown = std::to_string(static_cast<long>(notes.at("shown") - notes.at("request")));
@@ -267,10 +295,10 @@ void runCase(const Case& run, const morvane::bench::XvfbServer& x, WindowWatcher
   const std::string asked =
       notes.contains("asked") ? std::to_string(static_cast<int>(notes.at("asked"))) : "-";
   std::printf(
-      "%-56s | %9s | %5s | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.1f | %5.0f | "
-      "%4d | %s%s\n",
+      "%-56s | %9s | %5s | %8.0f | %8.0f | %8.0f | %9s | %7.1f | %9.0f | %8.0f | %7.0f | %5.1f | "
+      "%5.0f | %4d | %s%s\n",
       run.name.c_str(), shown.c_str(), asked.c_str(),
-      peak == samples.end() ? 0.0 : static_cast<double>(peak->pssKiB) / 1024,
+      peak == samples.end() ? 0.0 : static_cast<double>(peak->pssKiB) / 1024, fastestGrowth,
       samples.empty() ? 0.0 : static_cast<double>(samples.back().pssKiB) / 1024, returned.c_str(),
       cpu, windowCpu, watchCpu, figures.longestMs, longestAt, figures.percentile95Ms,
       figures.unanswered, status ? std::to_string(*status).c_str() : "none",
@@ -291,8 +319,8 @@ int bench(const std::string& only) {
   putObserverFirst();
   WindowWatcher windows(x.display().toStdString());
   std::printf(
-      "%-56s | %9s | %5s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %5s | %4s | %s\n",
-      "case", "shown ms", "asked", "peak MiB", "end MiB", "freed ms", "cpu s", "window ms",
+      "%-56s | %9s | %5s | %8s | %8s | %8s | %9s | %7s | %9s | %8s | %7s | %5s | %5s | %4s | %s\n",
+      "case", "shown ms", "asked", "peak MiB", "MiB/s", "end MiB", "freed ms", "cpu s", "window ms",
       "watch ms", "ping ms", "at s", "p95", "lost", "exit");
   std::fflush(stdout);  // before the programs are forked, which would write it again
   for (const Case& run : kCases) {

@@ -2,13 +2,13 @@
 // renderer's watch), showing a page that takes the machine, served from 127.0.0.1 by a server of
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
-// PAGE is plain, spin, spin-on-leaving, history-on-leaving, worker, strings, arrays, animate,
-// animate-third, css-layers, slow-next or mid-load. REQUEST_AFTER_MS after the page said it was
-// drawn, the panel asks for a second page, as its next request would (0: never); with slow-next,
-// that page's script holds the renderer for 3 s as it loads. REPORT_FILE gets one line for each of
-// "ready", "request" and "shown", with the time on the system's monotonic clock in milliseconds,
-// which the bench reads too, and a line "asked N" each time the server is asked for the second
-// page, the Nth time.
+// PAGE is plain, spin, spin-on-leaving, history-on-leaving, worker, strings, arrays,
+// arrays-at-rest, arrays-in-workers, canvases, images, animate, animate-third, css-layers, slow-next or mid-load.
+// REQUEST_AFTER_MS after the page said it was drawn, the panel asks for a second page, as its next
+// request would (0: never); with slow-next, that page's script holds the renderer for 3 s as it
+// loads. REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
+// system's monotonic clock in milliseconds, which the bench reads too, and a line "asked N" each
+// time the server is asked for the second page, the Nth time.
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -68,6 +68,30 @@ const QHash<QByteArray, QByteArray> kWork{
     {"arrays",
      "const kept = []; const eat = () => { const block = new Uint8Array(64 << 20);"
      " block.fill(1); kept.push(block); setTimeout(eat, 0); }; eat();"},
+    // The same from rest: 20 s idle, then as fast as the machine allows, never yielding, until an
+    // allocation fails.
+    {"arrays-at-rest",
+     "setTimeout(() => { const kept = []; for (let n = 1; ; n++) {"
+     " const block = new Uint8Array(64 << 20); block.fill(n | 1); kept.push(block); } }, 20000);"},
+    // The same in two workers at once, each on a core of its own where the machine has two.
+    {"arrays-in-workers",
+     "for (let i = 0; i < 2; ++i) { new Worker(URL.createObjectURL(new Blob(['const kept = [];"
+     " for (let n = 1; ; n++) { const block = new Uint8Array(64 << 20); block.fill(n | 1);"
+     " kept.push(block); }']))); }"},
+    // 2048 x 2048 canvases, 16 MiB of pixels each, every pixel drawn.
+    {"canvases",
+     "const kept = []; let n = 0; const eat = () => { for (let i = 0; i < 4; ++i) {"
+     " const canvas = document.createElement('canvas'); canvas.width = 2048; canvas.height = 2048;"
+     " const context = canvas.getContext('2d'); context.fillStyle = `hsl(${n++ % 360}, 80%, 50%)`;"
+     " context.fillRect(0, 0, 2048, 2048); kept.push(canvas); } setTimeout(eat, 0); }; eat();"},
+    // Decoded images: bitmaps of 2048 x 2048 made from a canvas that changes a pixel each time.
+    {"images",
+     "const kept = []; const canvas = document.createElement('canvas'); canvas.width = 2048;"
+     " canvas.height = 2048; const context = canvas.getContext('2d');"
+     " context.fillRect(0, 0, 2048, 2048); let n = 0;"
+     " const eat = () => { context.fillStyle = `hsl(${n++ % 360}, 80%, 50%)`;"
+     " context.fillRect(n % 2048, 0, 1, 1); createImageBitmap(canvas).then((bitmap) => {"
+     " kept.push(bitmap); setTimeout(eat, 0); }); }; eat();"},
     {"animate",
      "const context = document.getElementById('c').getContext('2d'); let frame = 0;"
      " const draw = () => { const start = performance.now();"
@@ -110,14 +134,11 @@ class NoBrowser final : public morvane::ShellOpen {
 
 int main(int argc, char* argv[]) {
   if (argc < 4 || !kWork.contains(argv[1])) {
-    std::fprintf(
-        stderr,
-        "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|animate|"
-        "animate-third|css-layers|"
-        "slow-next|mid-load REQUEST_AFTER_MS "
-        "REPORT_FILE "
-        "[CEILING_MIB]\n",
-        argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|"
+                 "arrays-at-rest|arrays-in-workers|canvases|images|animate|animate-third|css-layers|"
+                 "slow-next|mid-load REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]\n",
+                 argv[0]);
     return 2;
   }
   morvane::RendererLimits limits;

@@ -123,6 +123,13 @@ std::int64_t voluntarySwitches(std::string_view status) {
   return statusField(status, "\nvoluntary_ctxt_switches:");
 }
 
+// The pages resident in memory, from a statm file as read (its second field), or -1 when it is
+// empty (the process has ended).
+std::int64_t residentPagesIn(std::string_view statm) {
+  const auto space = statm.find(' ');
+  return space == std::string_view::npos ? -1 : numberAt(statm.substr(space + 1));
+}
+
 // Brings its processor time and its main thread's waits up to date; false once it has ended.
 // The process's status shows its main thread's own switches, not those of its other threads.
 bool readCounters(RendererProcess& renderer) {
@@ -144,6 +151,8 @@ bool readCounters(RendererProcess& renderer) {
   const std::int64_t waits = voluntarySwitches(renderer.status.read(statusText));
   renderer.mainThreadWaitedSinceLastRead = firstRead || waits != renderer.mainThreadWaits;
   renderer.mainThreadWaits = std::max<std::int64_t>(waits, 0);
+  std::array<char, 128> statm{};
+  renderer.residentPages = std::max<std::int64_t>(residentPagesIn(renderer.memory.read(statm)), 0);
   return true;
 }
 
@@ -309,7 +318,8 @@ const std::vector<RendererProcess>& ZygoteRenderers::read(pid_t pageRenderer) {
   const std::optional<ProcessStatus> zygoteStatus = parseStatus(stat_.read(line));
   std::vector<pid_t> children;
   std::array<char, 4096> buffer{};
-  for (std::string_view list = children_.read(buffer); !list.empty();) {
+  childrenAsRead_ = children_.read(buffer);
+  for (std::string_view list = childrenAsRead_; !list.empty();) {
     const auto end = list.find(' ');
     if (const std::int64_t child = numberAt(list.substr(0, end)); child > 0) {
       children.push_back(static_cast<pid_t>(child));
@@ -350,12 +360,29 @@ const std::vector<RendererProcess>& ZygoteRenderers::read(pid_t pageRenderer) {
     }
     RendererProcess renderer{
         std::move(*process), ProcessFile(child, "stat"), ProcessFile(child, "status"),
-        ProcessFile(child, ("task/" + std::to_string(child) + "/stat").c_str())};
+        ProcessFile(child, ("task/" + std::to_string(child) + "/stat").c_str()),
+        ProcessFile(child, "statm")};
     if (readCounters(renderer)) {
       renderers_.push_back(std::move(renderer));
     }
   }
   return renderers_;
+}
+
+bool ZygoteRenderers::movedSinceRead(std::int64_t bytes) const {
+  std::array<char, 4096> buffer{};
+  if (children_.read(buffer) != childrenAsRead_) {
+    return true;
+  }
+  static const std::int64_t pageSize = ::sysconf(_SC_PAGESIZE);
+  for (const RendererProcess& renderer : renderers_) {
+    std::array<char, 128> statm{};
+    const std::int64_t resident = residentPagesIn(renderer.memory.read(statm));
+    if (resident < 0 || (resident - renderer.residentPages) * pageSize >= bytes) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<EndableProcess> openRenderer(pid_t renderer) {

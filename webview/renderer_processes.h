@@ -83,6 +83,7 @@ struct RendererProcess {
   ProcessFile stat;
   ProcessFile status;
   ProcessFile mainThreadStat;
+  ProcessFile memory;  // its statm
   // Processor time it has used, user and system, in the system's clock ticks, as last read: in
   // all, and on its main thread, where the page's scripts run; and how much of it since the
   // reading before (all of it for a renderer read the first time).
@@ -94,6 +95,8 @@ struct RendererProcess {
   // read; and whether it has since the reading before. A script that never yields never waits.
   std::int64_t mainThreadWaits = -1;
   bool mainThreadWaitedSinceLastRead = false;
+  // The pages it had in memory as last read, those of the files it maps included.
+  std::int64_t residentPages = 0;
 };
 
 // What the renderer holds of its own, whatever the page made it for: heap, script objects, typed
@@ -127,6 +130,11 @@ class ZygoteRenderers {
   // ended between two readings. The zygote collects its ended children, and the system adds what
   // they used to its count of its collected children's time.
   std::int64_t endedTicksSinceLastRead() const { return endedTicksSinceLastRead_; }
+  // Whether anything moved since the last reading: a child of the zygote started or ended, or a
+  // renderer has `bytes` more in memory. A glance between readings, one small read of the zygote's
+  // and one of each renderer's, so cheap that it can come several times a second while the
+  // renderers rest, when a full reading would cost the idle game.
+  bool movedSinceRead(std::int64_t bytes) const;
 
  private:
   bool isRenderer(pid_t child) const;
@@ -135,6 +143,7 @@ class ZygoteRenderers {
   int zygoteScore_;
   ProcessFile children_;
   ProcessFile stat_;
+  std::string childrenAsRead_;
   std::vector<RendererProcess> renderers_;
   // The zygote's count of its ended children's time when it was first read, what the renderers
   // that ended had used as they were last read, and the most the count has shown beyond that.

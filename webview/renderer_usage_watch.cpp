@@ -20,14 +20,20 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Far below the ceiling a reading every four seconds is enough: a renderer is taken to grow by at
-// most a quarter of a GiB a second, and is read again before it could reach the ceiling at that
-// pace, or at its own if it grows faster. Near the ceiling, and while a renderer grows fast,
-// readings come every 100 ms, and one that would pass the ceiling by the next is ended now. Each
-// reading wakes the machine: an idle game should not.
+// Far below the ceiling a full reading every four seconds is enough: between readings, glances
+// at the renderers' resident memory, a read or two each, watch for growth. They come often enough
+// that a renderer growing as fast as any was seen to grow here cannot pass the ceiling unseen:
+// once one grows by a sixty-fourth of the ceiling, or a renderer starts or ends, the full reading
+// comes at once. Near the ceiling, and while a renderer grows, readings follow its pace, down to
+// every 100 ms, and one that would pass the ceiling by the next is ended now. Each wake costs the
+// machine: an idle game should not wake it more than it must.
 constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
-constexpr double kAssumedGrowthPerSecond = 256.0 * (1 << 20);
+// On a 2-core machine, typed arrays written in two workers at once grew a renderer by some 1 GiB a
+// second, with bursts of up to 1.7 GiB a second over a few milliseconds; the slack is for faster
+// machines.
+constexpr double kFastestGrowthPerSecond = 2.0 * (1 << 30);
+constexpr auto kShortestGlancePeriod = 25ms;
 // A renderer that works can grow, and a page that works nears its budget: they are read at least
 // this often, so that what the budget charges beyond a window's edges is a half second's work.
 constexpr auto kLongestPeriodWhileBusy = 500ms;
@@ -67,13 +73,29 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
         post([busyChanged, now, scriptTime] { busyChanged(now, scriptTime); });
       }
     };
+    const std::int64_t movement = std::max<std::int64_t>(limits.memoryCeilingBytes / 64, 1 << 20);
     Clock::duration period = kLongestPeriod;
+    Clock::duration glancePeriod = kLongestPeriod;
     for (;;) {
       pid_t page = 0;
       bool newPage = false;
       {
         std::unique_lock lock(shared->mutex);
-        shared->wake.wait_for(lock, period, [&] { return shared->stop || shared->readNow; });
+        const Clock::time_point readingAt = Clock::now() + period;
+        for (;;) {
+          const Clock::time_point wakeAt = std::min(readingAt, Clock::now() + glancePeriod);
+          if (shared->wake.wait_until(lock, wakeAt,
+                                      [&] { return shared->stop || shared->readNow; }) ||
+              Clock::now() >= readingAt || !zygote) {
+            break;
+          }
+          lock.unlock();
+          const bool moved = zygote->movedSinceRead(movement);
+          lock.lock();
+          if (moved) {
+            break;
+          }
+        }
         if (shared->stop) {
           return;
         }
@@ -82,6 +104,7 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
         page = shared->pageRenderer;
       }
       period = kLongestPeriod;
+      glancePeriod = kLongestPeriod;
       // The zygote outlives the page's renderers, and is found again from each new one.
       if (page != pageRenderer) {
         if (const std::optional<pid_t> found = zygoteOf(page)) {
@@ -173,12 +196,16 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
       if (newPage) {
         budget.restart(now.at);
       }
-      const double secondsToCeiling = (ceiling - static_cast<double>(now.bytesHeld)) /
-                                      std::max(growthPerSecond, kAssumedGrowthPerSecond);
+      const double room = ceiling - static_cast<double>(now.bytesHeld);
+      const auto secondsAt = [room](double growth) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(growth > 0 ? room / growth : 3600.0));
+      };
       period = std::clamp<Clock::duration>(
-          std::chrono::duration_cast<Clock::duration>(
-              std::chrono::duration<double>(secondsToCeiling)),
-          kShortestPeriod, working || pageWorking ? kLongestPeriodWhileBusy : kLongestPeriod);
+          secondsAt(growthPerSecond), kShortestPeriod,
+          working || pageWorking ? kLongestPeriodWhileBusy : kLongestPeriod);
+      glancePeriod = std::clamp<Clock::duration>(secondsAt(kFastestGrowthPerSecond),
+                                                 kShortestGlancePeriod, period);
     }
   });
 }

@@ -1,5 +1,5 @@
 // A page that would take the player's machine, in the real web view: a script that never yields,
-// one that allocates without end, one whose other threads take a core, and one that downloads
+// one that allocates without end or bursts from rest, one whose other threads take a core, and one that downloads
 // more than a few megabytes before the player touched the panel, are ended; a page that is merely
 // busy is left alone. Pages come from a server on 127.0.0.1, and the memory ceiling and the
 // processor budget are lowered so that no case needs more than a few hundred MiB or a few seconds.
@@ -12,8 +12,11 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 
 #include "support/lowered_limits.h"
 #include "web/loopback_web_server.h"
@@ -475,6 +478,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DownloadingCase>& info) {
       return std::string(info.param.name);
     });
+
+// The most a renderer has held of its own since it started, as far as the system can tell: its
+// peak in memory, less the libraries and files it maps now.
+std::int64_t peakHeldBytes(pid_t renderer) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(renderer));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  const QByteArray text = status.readAll();
+  const auto field = [&](const QByteArray& name) {
+    const qsizetype at = text.indexOf("\n" + name + ':');
+    return at < 0 ? 0 : text.mid(at + name.size() + 2).trimmed().split(' ').value(0).toLongLong();
+  };
+  return (field("VmHWM") - field("RssFile")) * 1024;
+}
+
+// After `restMs` at rest, two workers write typed arrays as fast as the machine lets them, each on
+// a core of its own where there are two, never yielding: the fastest a page grows here.
+QByteArray burstingAfter(int restMs) {
+  return pageRunning(R"(
+setTimeout(() => {
+  for (let i = 0; i < 2; ++i) {
+    new Worker(URL.createObjectURL(new Blob(['const kept = []; for (let n = 1; ; n++) {'
+      + ' const block = new Uint8Array(16 << 20); block.fill(n | 1); kept.push(block); }'])));
+  }
+}, )" + std::to_string(restMs) + ");");
+}
+
+// Twice the lowered ceiling: the more room below it, the longer the page may rest unread.
+constexpr std::int64_t kBurstCeiling = 2 * kLoweredCeiling;
+
+class BurstFromRest : public ::testing::Test, protected PanelInWindow {
+ protected:
+  BurstFromRest() : PanelInWindow({kBurstCeiling, 10min, 4s, 8s}) {}
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(showWithView()); }
+
+  LoopbackWebServer server;
+};
+
+// Each run rests a little longer, so that over the runs the burst begins at every point between
+// two of the watch's readings, just after one among them.
+TEST_F(BurstFromRest, IsEndedWithinATenthPastTheCeilingEveryTime) {
+  for (int run = 0; run < 5; ++run) {
+    const int restMs = 3000 + 400 * run;
+    const QByteArray path = "/burst-" + QByteArray::number(run);
+    server.setPage(path, burstingAfter(restMs));
+    web.navigate(server.site() + QString::fromLatin1(path));
+    ASSERT_EQ(server.waitForTarget("/tell?ready"), "/tell?ready");
+    const auto renderer = static_cast<pid_t>(view->page()->renderProcessPid());
+    ASSERT_GT(renderer, 0);
+    QSignalSpy ended(view->page(), &QWebEnginePage::renderProcessTerminated);
+    // Sampled on a thread of its own, which the window's events cannot hold up.
+    std::atomic<std::int64_t> peak = 0;
+    std::atomic<bool> sampling = true;
+    std::thread sampler([&] {
+      while (sampling) {
+        peak = std::max<std::int64_t>(peak, peakHeldBytes(renderer));
+        std::this_thread::sleep_for(2ms);
+      }
+    });
+    const bool endedInTime = ended.wait(60000) || !ended.isEmpty();
+    sampling = false;
+    sampler.join();
+    ASSERT_TRUE(endedInTime) << "the renderer was never ended, run " << run;
+    EXPECT_LE(peak, kBurstCeiling + kBurstCeiling / 10)
+        << "the renderer held " << (peak >> 20) << " MiB after " << restMs << " ms at rest";
+  }
+}
 
 // A page whose script holds the renderer for 3 s while it loads, as an ordinary page may on a
 // slow or busy machine, with the limits the program has.
