@@ -3,12 +3,12 @@
 // its own. For panel_renderer_bench, which pings the window and reads the process tree.
 //   panel_renderer_window PAGE REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]
 // PAGE is plain, spin, spin-on-leaving, history-on-leaving, worker, strings, arrays,
-// arrays-at-rest, arrays-in-workers, canvases, images, animate, animate-third, css-layers, slow-next or mid-load.
-// REQUEST_AFTER_MS after the page said it was drawn, the panel asks for a second page, as its next
-// request would (0: never); with slow-next, that page's script holds the renderer for 3 s as it
-// loads. REPORT_FILE gets one line for each of "ready", "request" and "shown", with the time on the
-// system's monotonic clock in milliseconds, which the bench reads too, and a line "asked N" each
-// time the server is asked for the second page, the Nth time.
+// arrays-at-rest, arrays-in-workers, canvases, images, animate, animate-third, css-layers,
+// slow-next or mid-load. REQUEST_AFTER_MS after the page said it was drawn, the panel asks for a
+// second page, as its next request would (0: never); with slow-next, that page's script holds the
+// renderer for 3 s as it loads. REPORT_FILE gets one line for each of "ready", "request" and
+// "shown", with the time on the system's monotonic clock in milliseconds, which the bench reads
+// too, and a line "asked N" each time the server is asked for the second page, the Nth time.
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -134,11 +134,12 @@ class NoBrowser final : public morvane::ShellOpen {
 
 int main(int argc, char* argv[]) {
   if (argc < 4 || !kWork.contains(argv[1])) {
-    std::fprintf(stderr,
-                 "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|"
-                 "arrays-at-rest|arrays-in-workers|canvases|images|animate|animate-third|css-layers|"
-                 "slow-next|mid-load REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s plain|spin|spin-on-leaving|history-on-leaving|worker|strings|arrays|"
+        "arrays-at-rest|arrays-in-workers|canvases|images|animate|animate-third|css-layers|"
+        "slow-next|mid-load REQUEST_AFTER_MS REPORT_FILE [CEILING_MIB]\n",
+        argv[0]);
     return 2;
   }
   morvane::RendererLimits limits;

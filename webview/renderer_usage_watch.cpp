@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <QDebug>
+#include <QString>
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -29,9 +32,9 @@ using Clock = std::chrono::steady_clock;
 // machine: an idle game should not wake it more than it must.
 constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
-// On a 2-core machine, typed arrays written in two workers at once grew a renderer by some 1 GiB a
-// second, with bursts of up to 1.7 GiB a second over a few milliseconds; the slack is for faster
-// machines.
+// On a 2-core machine the fastest page grew its renderer by some 570 MiB a second (typed arrays
+// written in two workers at once; strings, canvases and image bitmaps grew at 350 to 380 MiB a
+// second); the slack is for faster machines.
 constexpr double kFastestGrowthPerSecond = 2.0 * (1 << 30);
 constexpr auto kShortestGlancePeriod = 25ms;
 // A renderer that works can grow, and a page that works nears its budget: they are read at least
@@ -109,6 +112,15 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
       if (page != pageRenderer) {
         if (const std::optional<pid_t> found = zygoteOf(page)) {
           pageRenderer = page;
+          if (!zygote) {
+            // Said once, for whoever looks into how the page is bounded: where the system lets a
+            // program put its helpers in a memory group of their own, the system could hold the
+            // ceiling; here the readings do.
+            qInfo().noquote() << QStringLiteral(
+                                     "The panel's memory ceiling (%1 MiB) is held by the "
+                                     "program's readings of its renderers.")
+                                     .arg(limits.memoryCeilingBytes >> 20);
+          }
           if (!zygote || zygote->zygote() != *found) {
             zygote.emplace(*found);
           }

@@ -2,9 +2,10 @@
 // window's priority. Renderers that hold more than the ceiling together, or whose page used more
 // than the processor budget within its window (in them, and in the engine's threads and helper
 // processes that work for it), are ended there and then; whether they work or idle
-// goes to the window's thread, which asks a working renderer whether it still answers. Memory is
-// read seldom while it is far below the ceiling, more often as it nears it, so that an idle game
-// costs next to nothing.
+// goes to the window's thread, which asks a working renderer whether it still answers. While the
+// renderers rest, full readings come seldom, so that an idle game costs next to nothing, and
+// glances at their resident memory between them, one small read each, bring the next reading
+// forward as soon as one grows.
 #pragma once
 
 #include <sys/types.h>

@@ -1,8 +1,9 @@
 // A page that would take the player's machine, in the real web view: a script that never yields,
-// one that allocates without end or bursts from rest, one whose other threads take a core, and one that downloads
-// more than a few megabytes before the player touched the panel, are ended; a page that is merely
-// busy is left alone. Pages come from a server on 127.0.0.1, and the memory ceiling and the
-// processor budget are lowered so that no case needs more than a few hundred MiB or a few seconds.
+// one that allocates without end or bursts from rest, one whose other threads take a core, and one
+// that downloads more than a few megabytes before the player touched the panel, are ended; a page
+// that is merely busy is left alone. Pages come from a server on 127.0.0.1, and the memory ceiling
+// and the processor budget are lowered so that no case needs more than a few hundred MiB or a few
+// seconds.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -503,7 +504,8 @@ setTimeout(() => {
     new Worker(URL.createObjectURL(new Blob(['const kept = []; for (let n = 1; ; n++) {'
       + ' const block = new Uint8Array(16 << 20); block.fill(n | 1); kept.push(block); }'])));
   }
-}, )" + std::to_string(restMs) + ");");
+}, )" + std::to_string(restMs) +
+                     ");");
 }
 
 // Twice the lowered ceiling: the more room below it, the longer the page may rest unread.

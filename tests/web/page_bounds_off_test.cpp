@@ -24,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QByteArray kSaid = "The panel's page runs without its bounds";
+const QByteArray kHeldByReadings = "memory ceiling (256 MiB) is held by the program's readings";
 
 class PanelWithoutBounds : public ::testing::TestWithParam<const char*> {};
 
@@ -129,8 +130,10 @@ TEST_P(PanelWatchedFromOutside, IsAskedOnlyWhileItsBoundsHold) {
         1)
         << said.toStdString();
     EXPECT_EQ(asked.captured(1).toInt(), 0) << said.toStdString();
+    EXPECT_EQ(said.count(kHeldByReadings), 0) << said.toStdString();
   } else {
     EXPECT_EQ(said.count(kSaid), 0) << said.toStdString();
+    EXPECT_EQ(said.count(kHeldByReadings), 1) << said.toStdString();
     EXPECT_GT(asked.captured(1).toInt(), 0) << said.toStdString();
   }
 }
