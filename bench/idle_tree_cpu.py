@@ -3,7 +3,9 @@
 a stretch in which nobody touches it, on an Xvfb of the bench's own, after the program has settled.
 See README.md ("An idle game").
 
-  idle_tree_cpu.py [--settle S] [--length S] [--rounds N] PROGRAM [ARGUMENTS...]
+  idle_tree_cpu.py [--settle S] [--length S] [--rounds N] [--threads] PROGRAM [ARGUMENTS...]
+
+--threads also lists the threads that took a millisecond or more, by process and thread name.
 
 Run it as the user the program should run as: as root the web engine turns its sandbox off.
 """
@@ -55,7 +57,10 @@ def thread_runtimes(root):
         try:
             for thread in os.listdir(f"/proc/{pid}/task"):
                 with open(f"/proc/{pid}/task/{thread}/schedstat") as schedstat:
-                    runtimes[(pid, thread)] = int(schedstat.read().split()[0])
+                    ns, _, slices = schedstat.read().split()[:3]
+                with open(f"/proc/{pid}/task/{thread}/comm") as comm:
+                    name = comm.read().strip()
+                runtimes[(pid, thread)] = (int(ns), int(slices), name)
         except OSError:
             continue
     return runtimes
@@ -82,8 +87,10 @@ def measure(program, settle, length):
         started.wait()
         # A thread that ended meanwhile is missing from the second count; one that started counts
         # whole.
-        runtime = sum(ns - threads_before.get(thread, 0) for thread, ns in threads_after.items())
-        return (after - before) / TICKS, runtime / 1e9
+        spent = {thread: (ns - threads_before.get(thread, (0, 0, ""))[0],
+                          slices - threads_before.get(thread, (0, 0, ""))[1], name)
+                 for thread, (ns, slices, name) in threads_after.items()}
+        return (after - before) / TICKS, sum(ns for ns, _, _ in spent.values()) / 1e9, spent
     finally:
         xvfb.kill()
         xvfb.wait()
@@ -95,12 +102,17 @@ def main():
     parser.add_argument("--settle", type=float, default=20)
     parser.add_argument("--length", type=float, default=60)
     parser.add_argument("--rounds", type=int, default=2)
+    parser.add_argument("--threads", action="store_true")
     parser.add_argument("program", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     for _ in range(options.rounds):
-        seconds, runtime = measure(options.program, options.settle, options.length)
+        seconds, runtime, spent = measure(options.program, options.settle, options.length)
         print(f"{seconds:.2f} s of processor time in {options.length:.0f} s (ticks); "
               f"threads on a processor {runtime * 1000:.1f} ms", flush=True)
+        if options.threads:
+            for (pid, _), (ns, slices, name) in sorted(spent.items(), key=lambda item: -item[1][0]):
+                if ns >= 1e6:
+                    print(f"  {pid} {name}: {ns / 1e6:.1f} ms in {slices} slices", flush=True)
 
 
 if __name__ == "__main__":

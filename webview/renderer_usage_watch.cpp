@@ -34,8 +34,10 @@ constexpr auto kLongestPeriod = 4s;
 constexpr auto kShortestPeriod = 100ms;
 // On a 2-core machine the fastest page grew its renderer by some 570 MiB a second (typed arrays
 // written in two workers at once; strings, canvases and image bitmaps grew at 350 to 380 MiB a
-// second); the slack is for faster machines.
-constexpr double kFastestGrowthPerSecond = 2.0 * (1 << 30);
+// second); the slack is for faster machines. Each glance wakes the machine, a cost of its own on a
+// virtual one (some 150 µs of processor time a wake where the glance's reads take 4): at twice this
+// pace an idle game took a third more.
+constexpr double kFastestGrowthPerSecond = 1.0 * (1 << 30);
 constexpr auto kShortestGlancePeriod = 25ms;
 // A renderer that works can grow, and a page that works nears its budget: they are read at least
 // this often, so that what the budget charges beyond a window's edges is a half second's work.
