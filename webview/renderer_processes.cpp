@@ -369,20 +369,21 @@ const std::vector<RendererProcess>& ZygoteRenderers::read(pid_t pageRenderer) {
   return renderers_;
 }
 
-bool ZygoteRenderers::movedSinceRead(std::int64_t bytes) const {
+ZygoteRenderers::Glance ZygoteRenderers::glance(std::int64_t bytes) const {
+  Glance seen;
   std::array<char, 4096> buffer{};
-  if (children_.read(buffer) != childrenAsRead_) {
-    return true;
-  }
+  seen.moved = children_.read(buffer) != childrenAsRead_;
   static const std::int64_t pageSize = ::sysconf(_SC_PAGESIZE);
   for (const RendererProcess& renderer : renderers_) {
-    std::array<char, 128> statm{};
-    const std::int64_t resident = residentPagesIn(renderer.memory.read(statm));
-    if (resident < 0 || (resident - renderer.residentPages) * pageSize >= bytes) {
-      return true;
+    std::array<char, 1024> line{};
+    const std::optional<ProcessStatus> status = parseStatus(renderer.stat.read(line));
+    const std::int64_t resident = residentPagesIn(renderer.memory.read(line));
+    if (!status || resident < 0 || (resident - renderer.residentPages) * pageSize >= bytes) {
+      seen.moved = true;
     }
+    seen.processorTicks += status ? status->processorTicks : renderer.processorTicks;
   }
-  return false;
+  return seen;
 }
 
 std::optional<EndableProcess> openRenderer(pid_t renderer) {

@@ -130,11 +130,16 @@ class ZygoteRenderers {
   // ended between two readings. The zygote collects its ended children, and the system adds what
   // they used to its count of its collected children's time.
   std::int64_t endedTicksSinceLastRead() const { return endedTicksSinceLastRead_; }
-  // Whether anything moved since the last reading: a child of the zygote started or ended, or a
-  // renderer has `bytes` more in memory. A glance between readings, one small read of the zygote's
-  // and one of each renderer's, so cheap that it can come several times a second while the
-  // renderers rest, when a full reading would cost the idle game.
-  bool movedSinceRead(std::int64_t bytes) const;
+  // A glance between readings, one small read of the zygote's and two of each renderer's, so
+  // cheap that it can come every second or so while the renderers rest, when a full reading would
+  // cost the idle game.
+  struct Glance {
+    // A child of the zygote started or ended since the last reading, or a renderer holds `bytes`
+    // more in memory than it did then.
+    bool moved = false;
+    std::int64_t processorTicks = 0;  // the renderers', in all
+  };
+  Glance glance(std::int64_t bytes) const;
 
  private:
   bool isRenderer(pid_t child) const;

@@ -2,6 +2,7 @@
 // well as the script heap, and cost the same however big the renderer is.
 #include "webview/renderer_usage_watch.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <QDebug>
@@ -23,14 +24,16 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Far below the ceiling a full reading every four seconds is enough: between readings, glances
-// at the renderers' resident memory, a read or two each, watch for growth. They come often enough
-// that a renderer growing as fast as any was seen to grow here cannot pass the ceiling unseen:
-// once one grows by a sixty-fourth of the ceiling, or a renderer starts or ends, the full reading
-// comes at once. Near the ceiling, and while a renderer grows, readings follow its pace, down to
-// every 100 ms, and one that would pass the ceiling by the next is ended now. Each wake costs the
-// machine: an idle game should not wake it more than it must.
-constexpr auto kLongestPeriod = 4s;
+// While nothing moves, a full reading every 15 seconds is enough: between readings, glances at
+// the renderers' resident memory and processor time, and at the program's own processor time
+// (where the engine's compositor and network service work for the page), a few reads each, watch
+// for growth and work. They come often enough that a renderer growing as fast as any was seen to
+// grow here cannot pass the ceiling unseen: once one grows by a sixty-fourth of the ceiling, a
+// renderer starts or ends, or the page works a quarter of a core, the full reading comes at once.
+// Near the ceiling, and while a renderer grows, readings follow its pace, down to every 100 ms,
+// and one that would pass the ceiling by the next is ended now. Each wake costs the machine: an
+// idle game should not wake it more than it must.
+constexpr auto kLongestPeriod = 15s;
 constexpr auto kShortestPeriod = 100ms;
 // On a 2-core machine the fastest page grew its renderer by some 570 MiB a second (typed arrays
 // written in two workers at once; strings, canvases and image bitmaps grew at 350 to 380 MiB a
@@ -45,6 +48,22 @@ constexpr auto kLongestPeriodWhileBusy = 500ms;
 // Working a quarter of a core or more, the renderer may be in a script that never yields. A page
 // at rest uses next to none.
 constexpr double kBusyShare = 0.25;
+
+// What the program's threads have used, all of them: the window's, and the engine's that work
+// for the page.
+Clock::duration programProcessorTime() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(used.tv_sec) +
+                                                     std::chrono::nanoseconds(used.tv_nsec));
+}
+
+// What the next glance compares with.
+struct Glanced {
+  std::int64_t rendererTicks = 0;
+  Clock::duration programTime{};
+  Clock::time_point at;
+};
 
 struct Reading {
   std::int64_t bytesHeld = 0;
@@ -79,11 +98,24 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
       }
     };
     const std::int64_t movement = std::max<std::int64_t>(limits.memoryCeilingBytes / 64, 1 << 20);
+    Glanced glanced;
+    bool glancedWork = false;
+    // Whether the renderers moved or the page worked since the glance before.
+    const auto glanceSawMovement = [&] {
+      const ZygoteRenderers::Glance seen = zygote->glance(movement);
+      const Glanced now{seen.processorTicks, programProcessorTime(), Clock::now()};
+      glancedWork = processorTime(now.rendererTicks - glanced.rendererTicks) + now.programTime -
+                        glanced.programTime >=
+                    std::chrono::duration_cast<Clock::duration>((now.at - glanced.at) * kBusyShare);
+      glanced = now;
+      return seen.moved || glancedWork;
+    };
     Clock::duration period = kLongestPeriod;
     Clock::duration glancePeriod = kLongestPeriod;
     for (;;) {
       pid_t page = 0;
       bool newPage = false;
+      glancedWork = false;
       {
         std::unique_lock lock(shared->mutex);
         const Clock::time_point readingAt = Clock::now() + period;
@@ -95,7 +127,7 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
             break;
           }
           lock.unlock();
-          const bool moved = zygote->movedSinceRead(movement);
+          const bool moved = glanceSawMovement();
           lock.lock();
           if (moved) {
             break;
@@ -191,6 +223,7 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
         }
       }
       before = renderers.empty() ? std::nullopt : std::optional<Reading>(now);
+      glanced = {now.processorTicks, programProcessorTime(), now.at};
       tellBusy(working, scriptTime);
 
       const double heldByShortestPeriod =
@@ -217,7 +250,7 @@ RendererUsageWatch::RendererUsageWatch(const RendererLimits& limits, BusyChanged
       };
       period = std::clamp<Clock::duration>(
           secondsAt(growthPerSecond), kShortestPeriod,
-          working || pageWorking ? kLongestPeriodWhileBusy : kLongestPeriod);
+          working || pageWorking || glancedWork ? kLongestPeriodWhileBusy : kLongestPeriod);
       glancePeriod = std::clamp<Clock::duration>(secondsAt(kFastestGrowthPerSecond),
                                                  kShortestGlancePeriod, period);
     }
