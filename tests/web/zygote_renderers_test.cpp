@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "webview/renderer_processes.h"
@@ -129,6 +131,57 @@ TEST(ZygoteRenderers, ChargeTheTimeOfChildrenThatEndedBetweenReadings) {
   EXPECT_EQ(renderers.endedTicksSinceLastRead(), 0) << "charged twice";
 
   zygote.write("stop\n");
+  zygote.waitForFinished();
+}
+
+// Between readings a glance tells whether anything moved: a renderer that grew by the amount
+// asked, or a child that started. Nothing at rest.
+TEST(ZygoteRenderers, GlanceSeesARendererGrowAndAChildStart) {
+  QTemporaryDir signs;
+  ASSERT_TRUE(signs.isValid());
+  const QString grow = signs.filePath(QStringLiteral("grow"));
+  // The renderer holds 32 MiB more once told, in a string of its shell. The zygote starts
+  // another child when it reads a line, and forks nothing meanwhile.
+  const QString growing =
+      QStringLiteral(
+          "sh -c 'echo 300 >/proc/self/oom_score_adj; while [ ! -e %1 ]; do sleep 0.05; "
+          "done; held=$(head -c 33554432 /dev/zero | tr \"\\0\" a); while :; do sleep "
+          "1; done' --type=zygote & ")
+          .arg(grow);
+  QProcess zygote;
+  zygote.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), growing + "read start; " + child(true) + "wait",
+                QStringLiteral("--type=zygote")});
+  ASSERT_TRUE(zygote.waitForStarted());
+  QList<pid_t> children;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        children = childrenOf(zygote.processId());
+        return children.size() == 1 && scoreOf(children[0]) == 300;
+      },
+      10000));
+  ZygoteRenderers renderers(static_cast<pid_t>(zygote.processId()));
+  ASSERT_EQ(renderers.read(0).size(), 1u);
+  constexpr std::int64_t kMoved = std::int64_t{16} << 20;
+  EXPECT_FALSE(renderers.glance(kMoved).moved) << "at rest";
+
+  ASSERT_TRUE(QFile(grow).open(QIODevice::WriteOnly));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return renderers.glance(kMoved).moved; }, 20000));
+  // Once read, the renderer's new size is what the next glances compare with.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        renderers.read(0);
+        QTest::qWait(200);
+        return !renderers.glance(kMoved).moved;
+      },
+      20000));
+
+  zygote.write("start\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return renderers.glance(kMoved).moved; }, 10000));
+
+  for (const pid_t pid : childrenOf(zygote.processId())) {
+    ::kill(pid, SIGKILL);
+  }
   zygote.waitForFinished();
 }
 
