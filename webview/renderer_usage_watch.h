@@ -3,9 +3,9 @@
 // than the processor budget within its window (in them, and in the engine's threads and helper
 // processes that work for it), are ended there and then; whether they work or idle
 // goes to the window's thread, which asks a working renderer whether it still answers. While the
-// renderers rest, full readings come seldom, so that an idle game costs next to nothing, and
-// glances at their resident memory between them, one small read each, bring the next reading
-// forward as soon as one grows.
+// renderers rest, full readings come seldom, so that an idle game costs next to nothing; glances
+// between them at the renderers' memory and processor time, a few small reads, bring the next
+// reading forward as soon as one grows or the page works.
 #pragma once
 
 #include <sys/types.h>
