@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "webview/renderer_processes.h"
@@ -43,19 +44,28 @@ int scoreOf(pid_t pid) {
   return score.open(QIODevice::ReadOnly) ? score.readAll().trimmed().toInt() : -1;
 }
 
+// Starts a stand-in zygote that runs `script`, named as the engine's, and waits until its children
+// are as `ready` wants them; they are what it returns, empty if they never were.
+QList<pid_t> startZygote(QProcess& zygote, const QString& script,
+                         const std::function<bool(const QList<pid_t>&)>& ready) {
+  zygote.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), script, QStringLiteral("--type=zygote")});
+  QList<pid_t> children;
+  if (zygote.waitForStarted() &&
+      QTest::qWaitFor([&] { return ready(children = childrenOf(zygote.processId())); }, 10000)) {
+    return children;
+  }
+  return {};
+}
+
 TEST(ZygoteRenderers, AreTheChildrenTheEngineMarkedAsRenderersOnly) {
   QProcess zygote;
-  zygote.start(QStringLiteral("sh"), {QStringLiteral("-c"), child(true) + child(false) + "wait",
-                                      QStringLiteral("--type=zygote")});
-  ASSERT_TRUE(zygote.waitForStarted());
-  QList<pid_t> children;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        children = childrenOf(zygote.processId());
+  const QList<pid_t> children =
+      startZygote(zygote, child(true) + child(false) + "wait", [](const QList<pid_t>& children) {
         return children.size() == 2 && std::any_of(children.begin(), children.end(),
                                                    [](pid_t pid) { return scoreOf(pid) == 300; });
-      },
-      10000));
+      });
+  ASSERT_FALSE(children.isEmpty());
   const pid_t renderer = scoreOf(children[0]) == 300 ? children[0] : children[1];
 
   ZygoteRenderers renderers(static_cast<pid_t>(zygote.processId()));
@@ -74,26 +84,21 @@ TEST(ZygoteRenderers, AreTheChildrenTheEngineMarkedAsRenderersOnly) {
 // Started with a raised score, as a launcher may start the program, the zygote and every child
 // share it: the renderer is the child that runs a thread named as a renderer's compositor.
 TEST(ZygoteRenderers, UnderARaisedScoreAreTheChildrenThatRunACompositor) {
-  QProcess zygote;
-  zygote.start(QStringLiteral("sh"),
-               {QStringLiteral("-c"),
-                QStringLiteral("echo 500 >/proc/self/oom_score_adj; "
-                               "sh -c 'printf Compositor >/proc/self/comm; while :; do sleep 1; "
-                               "done' --type=zygote & ") +
-                    child(false) + "wait",
-                QStringLiteral("--type=zygote")});
-  ASSERT_TRUE(zygote.waitForStarted());
-  QList<pid_t> children;
   const auto named = [](pid_t pid) {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Compositor";
   };
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        children = childrenOf(zygote.processId());
+  QProcess zygote;
+  const QList<pid_t> children = startZygote(
+      zygote,
+      QStringLiteral("echo 500 >/proc/self/oom_score_adj; "
+                     "sh -c 'printf Compositor >/proc/self/comm; while :; do sleep 1; "
+                     "done' --type=zygote & ") +
+          child(false) + "wait",
+      [&](const QList<pid_t>& children) {
         return children.size() == 2 && std::any_of(children.begin(), children.end(), named);
-      },
-      10000));
+      });
+  ASSERT_FALSE(children.isEmpty());
   ASSERT_EQ(scoreOf(children[0]), 500);
   const pid_t renderer = named(children[0]) ? children[0] : children[1];
 
@@ -149,17 +154,11 @@ TEST(ZygoteRenderers, GlanceSeesARendererGrowAndAChildStart) {
           "1; done' --type=zygote & ")
           .arg(grow);
   QProcess zygote;
-  zygote.start(QStringLiteral("sh"),
-               {QStringLiteral("-c"), growing + "read start; " + child(true) + "wait",
-                QStringLiteral("--type=zygote")});
-  ASSERT_TRUE(zygote.waitForStarted());
-  QList<pid_t> children;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        children = childrenOf(zygote.processId());
-        return children.size() == 1 && scoreOf(children[0]) == 300;
-      },
-      10000));
+  ASSERT_FALSE(startZygote(zygote, growing + "read start; " + child(true) + "wait",
+                           [](const QList<pid_t>& children) {
+                             return children.size() == 1 && scoreOf(children[0]) == 300;
+                           })
+                   .isEmpty());
   ZygoteRenderers renderers(static_cast<pid_t>(zygote.processId()));
   ASSERT_EQ(renderers.read(0).size(), 1u);
   constexpr std::int64_t kMoved = std::int64_t{16} << 20;
